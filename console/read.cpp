@@ -1,0 +1,108 @@
+#include "console/read.h"
+
+#include "console/val.h"
+
+namespace sys {
+namespace {
+
+constexpr std::uint8_t LF = 10;
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t CtrlZ = 26;
+
+bool used_up(const TextRec& t) { return t.BufferPos >= t.BufferEnd; }
+std::uint8_t current(const TextRec& t) { return t.BufferData[t.BufferPos]; }
+// Only meaningful while the buffer is not used up.
+bool at_end_mark(const TextRec& t) { return CtrlZMarksEOF && current(t) == CtrlZ; }
+bool is_blank(std::uint8_t c) { return c <= 32 && c != CtrlZ; }
+
+}  // namespace
+
+bool CheckRead(TextRec& t) {
+    if (InOutRes != 0) return false;
+    if (used_up(t)) t.TransferOp(t);
+    return true;
+}
+
+bool NextChar(TextRec& t, ShortString& s) {
+    if (used_up(t) || at_end_mark(t)) return false;
+    s.push_back(static_cast<char>(current(t)));  // past the capacity the byte is dropped
+    ++t.BufferPos;
+    if (used_up(t)) t.TransferOp(t);  // at a console this waits for the next line
+    return true;
+}
+
+bool IgnoreSpaces(TextRec& t) {
+    if (used_up(t) || at_end_mark(t)) return false;
+    ShortString skipped;
+    while (is_blank(current(t))) {
+        NextChar(t, skipped);
+        if (used_up(t) || at_end_mark(t)) return true;
+    }
+    return true;
+}
+
+void ReadNumeric(TextRec& t, ShortString& s) {
+    while (NextChar(t, s)) {
+        if (s.full()) return;  // the rest of an overlong token stays unread
+        if (!used_up(t) && is_blank(current(t))) return;
+    }
+}
+
+void read_text_sint(TextRec& t, std::int32_t& v) {
+    v = 0;
+    if (!CheckRead(t)) return;
+    ShortString token;
+    if (IgnoreSpaces(t)) {
+        if (used_up(t) || at_end_mark(t)) return;
+        ReadNumeric(t, token);
+    }
+    if (token.length == 0) return;
+    const ValResult r = val_sint_shortstr(token.view());
+    v = r.value;
+    // Even when a refill during this read left a code of its own.
+    if (r.position != 0) InOutRes = InvalidNumber;
+}
+
+void readln_end(TextRec& t) {
+    if (!CheckRead(t)) return;
+    if (used_up(t)) {
+        if (t.FlushOp) t.FlushOp(t);
+        return;
+    }
+    if (at_end_mark(t)) return;
+    for (;;) {
+        const std::uint8_t c = current(t);
+        ++t.BufferPos;
+        if (c == LF) return;
+        if (used_up(t)) {
+            // A CR last in the buffer waits here for a possible LF.
+            t.TransferOp(t);
+            if (used_up(t)) {
+                if (t.FlushOp) t.FlushOp(t);
+                return;
+            }
+        }
+        if (at_end_mark(t)) return;
+        if (c == CR) {
+            if (current(t) == LF) ++t.BufferPos;
+            return;
+        }
+    }
+}
+
+void FileReadFunc(TextRec& t) {
+    t.BufferEnd = do_read(t.OsHandle, t.BufferData, t.BufferSize);
+    t.BufferPos = 0;
+}
+
+std::int32_t do_read(Handle h, std::uint8_t* buffer, std::int32_t count) {
+    std::uint32_t done = 0;
+    if (platform::read_file(h, buffer, static_cast<std::uint32_t>(count), done))
+        return static_cast<std::int32_t>(done);
+    Errno = static_cast<std::int32_t>(platform::last_error());
+    // A closed pipe is the end of input, not a failure.
+    if (Errno != platform::win_error::broken_pipe) Errno2InOutRes();
+    return 0;
+}
+
+}  // namespace sys

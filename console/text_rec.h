@@ -1,0 +1,51 @@
+// The text stream record and the process-wide I/O state.
+#pragma once
+
+#include <cstdint>
+
+#include "console/short_string.h"
+#include "platform/platform.h"
+
+namespace sys {
+
+using platform::Handle;
+
+inline constexpr std::int32_t ModeClosed = 0xD7B0;
+inline constexpr std::int32_t ModeInput = 0xD7B1;
+inline constexpr std::int32_t ModeOutput = 0xD7B2;
+
+inline constexpr std::int32_t TextBufferSize = 256;
+
+struct TextRec;
+using TextOp = void (*)(TextRec&);
+
+struct TextRec {
+    Handle OsHandle;
+    std::int32_t StreamMode;
+    std::int32_t BufferSize;
+    // Output: bytes waiting, and where the next one goes. Input: the next byte to read.
+    std::int32_t BufferPos;
+    // Input: valid bytes in the buffer. Always 0 on output.
+    std::int32_t BufferEnd;
+    std::uint8_t* BufferData;
+    TextOp TransferOp;  // input: refill; output: write out and empty
+    TextOp FlushOp;     // run at the end of a write statement; may be absent
+    PString<3> LineEnding;
+    std::uint8_t Buffer[TextBufferSize];
+};
+
+// The pending I/O result code; 0 when none is pending.
+extern std::uint16_t InOutRes;
+// The Windows error number of the last failed handle operation.
+extern std::int32_t Errno;
+
+// I/O result codes of our own; the others are mapped Windows error numbers.
+inline constexpr std::uint16_t ShortRead = 100;
+inline constexpr std::uint16_t WriteFailed = 101;
+inline constexpr std::uint16_t InvalidNumber = 106;
+
+// Replaces InOutRes with the code for the Windows error number in Errno,
+// then clears Errno.
+void Errno2InOutRes();
+
+}  // namespace sys

@@ -1,0 +1,81 @@
+#include "platform/fake/fake_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace fake {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void reset() { state() = State{}; }
+
+std::string taken_by(Handle h) {
+    std::string all;
+    for (const Write& w : state().writes)
+        if (w.handle == h) all += w.taken;
+    return all;
+}
+
+}  // namespace fake
+
+Handle get_std_handle(StdHandle which) {
+    return fake::state().std_handles[-10 - static_cast<int>(which)];
+}
+
+bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
+    auto& s = fake::state();
+    s.read_calls.push_back(h);
+    done = 0;
+    if (s.reads.empty()) return true;
+    fake::Read r = std::move(s.reads.front());
+    s.reads.pop_front();
+    if (r.error != 0) {
+        s.last_error = r.error;
+        return false;
+    }
+    if (r.bytes.size() > count) {  // the rest waits for the next call
+        s.reads.push_front({r.bytes.substr(count)});
+        r.bytes.resize(count);
+    }
+    std::memcpy(buffer, r.bytes.data(), r.bytes.size());
+    done = static_cast<std::uint32_t>(r.bytes.size());
+    return true;
+}
+
+bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done) {
+    auto& s = fake::state();
+    fake::WriteReply reply;
+    if (!s.write_replies.empty()) {
+        reply = s.write_replies.front();
+        s.write_replies.pop_front();
+    }
+    const std::string offered(static_cast<const char*>(bytes), count);
+    if (reply.error != 0) {
+        s.writes.push_back({h, offered, ""});
+        s.last_error = reply.error;
+        done = 0;
+        return false;
+    }
+    done = reply.accept < count ? reply.accept : count;
+    s.writes.push_back({h, offered, offered.substr(0, done)});
+    return true;
+}
+
+std::uint32_t last_error() { return fake::state().last_error; }
+
+bool is_console(Handle h) { return fake::state().consoles.count(h) != 0; }
+
+std::uint32_t console_output_code_page() { return fake::state().code_page; }
+
+void exit_process(std::uint32_t status) {
+    auto& s = fake::state();
+    s.exit_status = status;
+    if (!s.on_exit) std::abort();  // a test that did not expect the program to end
+    std::longjmp(*s.on_exit, 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// A scripted platform backend for unit tests: reads come from a script, one
+// entry per call; writes are recorded per call and may be cut short or fail;
+// the process exit jumps back into the test.
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::fake {
+
+struct Read {
+    std::string bytes;        // what the call delivers
+    std::uint32_t error = 0;  // non-zero: the call fails with this Windows error
+};
+
+struct WriteReply {
+    std::uint32_t accept = UINT32_MAX;  // how many bytes the handle takes, at most
+    std::uint32_t error = 0;            // non-zero: the call fails with this Windows error
+};
+
+struct Write {
+    Handle handle;
+    std::string offered;  // the bytes passed to the call
+    std::string taken;    // the bytes the handle took
+};
+
+struct State {
+    Handle std_handles[3] = {0, 1, 2};  // input, output, error
+    std::deque<Read> reads;             // once empty, every read is end of input
+    std::vector<Handle> read_calls;     // the handle of every read call
+    std::deque<WriteReply> write_replies;  // once empty, every write takes all
+    std::vector<Write> writes;
+    std::set<Handle> consoles;
+    std::uint32_t code_page = 65001;
+    std::uint32_t last_error = 0;
+    std::jmp_buf* on_exit = nullptr;  // where exit_process jumps to
+    std::uint32_t exit_status = 0;
+};
+
+State& state();
+void reset();
+
+// Every byte that reached the handle, in order.
+std::string taken_by(Handle h);
+
+}  // namespace platform::fake

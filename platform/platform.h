@@ -1,0 +1,58 @@
+// The operating-system calls of the runtime, in the runtime's own terms.
+//
+// The console and runtime layers call only these functions. Each backend
+// (posix/, win32/, and the scripted fake/ used by the unit tests) defines
+// all of them; the build links exactly one. Failures are reported the Windows
+// way: a false result, and the error number through last_error(), already
+// translated into a Windows error number by backends of other systems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// An open handle: a file descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::uintptr_t;
+
+// Which standard handle to fetch, with the values Windows gives them.
+enum class StdHandle : std::int32_t { Input = -10, Output = -11, Error = -12 };
+
+// Windows error numbers that the runtime and the backends name.
+namespace win_error {
+inline constexpr std::uint32_t file_not_found = 2;
+inline constexpr std::uint32_t access_denied = 5;
+inline constexpr std::uint32_t invalid_handle = 6;
+inline constexpr std::uint32_t write_fault = 29;
+inline constexpr std::uint32_t read_fault = 30;
+inline constexpr std::uint32_t gen_failure = 31;
+inline constexpr std::uint32_t invalid_parameter = 87;
+inline constexpr std::uint32_t broken_pipe = 109;
+inline constexpr std::uint32_t disk_full = 112;
+inline constexpr std::uint32_t no_data = 232;
+}  // namespace win_error
+
+// The handle for standard input, output or error, as it is; never tested.
+Handle get_std_handle(StdHandle which);
+
+// One read of at most `count` bytes. On success `done` is the count read
+// (0 at end of input); on failure it is 0 and last_error() says why.
+bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done);
+
+// One write of `count` bytes. `done` is the count the handle took, which may
+// be short; on failure it is 0 and last_error() says why.
+bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done);
+
+// The Windows error number of the last failed call of this interface.
+std::uint32_t last_error();
+
+// True when the handle is a console (a terminal on POSIX).
+bool is_console(Handle h);
+
+// The console's output code page; a terminal here is UTF-8, 65001.
+std::uint32_t console_output_code_page();
+
+// Ends the process at once with the exit status; flushes nothing.
+[[noreturn]] void exit_process(std::uint32_t status);
+
+}  // namespace platform

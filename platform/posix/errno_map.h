@@ -1,0 +1,12 @@
+// Translation of errno values into Windows error numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::posix {
+
+enum class Direction { read, write };
+
+std::uint32_t windows_error_of(int error, Direction direction);
+
+}  // namespace platform::posix

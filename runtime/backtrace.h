@@ -1,0 +1,37 @@
+// Location lines and the walk over the chain of calling frames.
+#pragma once
+
+#include <cstdint>
+
+#include "console/text_rec.h"
+
+namespace sys {
+
+using CodeAddr = std::uintptr_t;
+// A frame holds the caller's frame address, then the return address into it.
+using FrameAddr = std::uintptr_t;
+
+// Gives the text of one location line, without its line end.
+using BackTraceStrProc = ShortString (*)(CodeAddr);
+extern BackTraceStrProc BackTraceStrFunc;
+
+// Line limit of a walk written to a standard handle: at most this many + 1.
+inline constexpr std::uint16_t max_frame_dump = 8;
+
+// Exactly 8 upper-case hexadecimal digits.
+ShortString HexStr(CodeAddr address);
+// "  $" and the address: the location line without a line table.
+ShortString SysBackTraceStr(CodeAddr address);
+
+FrameAddr get_caller_frame(FrameAddr frame);
+CodeAddr get_caller_addr(FrameAddr frame);
+
+// Writes a location line for the return point of each frame from `frame`
+// outwards.
+void Dump_Stack(TextRec& t, FrameAddr frame);
+
+// A stop inside the walk ends the walk and returns to Dump_Stack's caller.
+bool frame_walk_running();
+[[noreturn]] void end_frame_walk();
+
+}  // namespace sys

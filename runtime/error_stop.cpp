@@ -1,0 +1,74 @@
+#include "runtime/error_stop.h"
+
+#include "console/std_streams.h"
+#include "console/write.h"
+#include "runtime/startup.h"
+
+namespace sys {
+namespace {
+
+void write_report() {
+    TextRec& t = StdOut;
+    // No checks in here: a failed write leaves its code and the later writes
+    // do nothing, but the exit goes on.
+    write_text_shortstr(0, t, "Runtime error ");
+    write_text_uint(0, t, ErrorCode);
+    write_text_shortstr(0, t, " at $");
+    write_text_shortstr(0, t, HexStr(ErrorAddr));
+    writeln_end(t);
+    write_text_shortstr(0, t, BackTraceStrFunc(ErrorAddr));
+    writeln_end(t);
+    Dump_Stack(t, ErrorBase);
+    write_text_shortstr(0, t, "");
+    writeln_end(t);
+}
+
+}  // namespace
+
+std::uint16_t ErrorCode = 0;
+CodeAddr ErrorAddr = 0;
+FrameAddr ErrorBase = 0;
+std::int32_t operatingsystem_result = 0;
+
+// Never inlined: its own frame holds the return point that names the failing
+// statement, and the caller's frame, where the walk starts.
+__attribute__((noinline)) void IOCheck() {
+    if (InOutRes == 0) [[likely]] return;
+    const std::uint16_t code = InOutRes;
+    InOutRes = 0;  // so that the report can be written
+    HandleErrorFrame(code, reinterpret_cast<FrameAddr>(__builtin_frame_address(0)));
+}
+
+__attribute__((noinline)) void HandleErrorFrame(std::int32_t code, FrameAddr frame) {
+    HandleErrorAddrFrame(code, get_caller_addr(frame), get_caller_frame(frame));
+}
+
+__attribute__((noinline)) void HandleErrorAddrFrame(std::int32_t code, CodeAddr address,
+                                                    FrameAddr frame) {
+    ErrorCode = static_cast<std::uint16_t>(code);
+    ErrorAddr = address;
+    ErrorBase = frame;
+    // The exit status stays the first stop's: Halt does not run again.
+    if (frame_walk_running()) end_frame_walk();
+    Halt(ErrorCode);
+}
+
+void Halt(std::int32_t status) {
+    operatingsystem_result = status;
+    Do_Exit();
+}
+
+void Do_Exit() {
+    InternalExit();
+    System_Exit();
+}
+
+void InternalExit() {
+    FinalizeUnits();
+    if (ErrorAddr != 0) write_report();
+    SysFlushStdIO();
+}
+
+void System_Exit() { platform::exit_process(static_cast<std::uint32_t>(operatingsystem_result)); }
+
+}  // namespace sys

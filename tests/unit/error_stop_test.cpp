@@ -1,0 +1,176 @@
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/write.h"
+#include "harness.h"
+#include "platform/exe_entry.h"
+
+namespace {
+
+using namespace sys;
+
+std::string hex(CodeAddr a) { return std::string(HexStr(a).view()); }
+
+bool within(CodeAddr a, void (*f)(), std::uintptr_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(f);
+    return a > start && a < start + size;
+}
+
+// The stops run as the program does: called from Exe_Entry, so their frame
+// is the outermost one and the walk has exactly one line.
+[[noreturn]] __attribute__((noinline)) void stop_with_106() {
+    InOutRes = 106;
+    IOCheck();
+    std::abort();
+}
+
+// Fails the location lookup on its n-th call with code 100.
+int hook_calls;
+int hook_fails_on;
+ShortString failing_hook(CodeAddr a) {
+    if (++hook_calls == hook_fails_on) {
+        InOutRes = 100;
+        IOCheck();
+    }
+    return SysBackTraceStr(a);
+}
+
+class Stop : public test::ProcessTest {
+protected:
+    std::optional<std::uint32_t> run_stop() {
+        return test::run_to_exit([] { Exe_Entry(stop_with_106); });
+    }
+};
+
+TEST_F(Stop, CheckWithoutCodeChangesNothing) {
+    IOCheck();
+    EXPECT_EQ(InOutRes, 0);
+    EXPECT_EQ(ErrorAddr, 0u);
+    EXPECT_TRUE(test::fake::state().writes.empty());
+}
+
+TEST_F(Stop, WritesReportLineByLineAndExitsWithCode) {
+    EXPECT_EQ(run_stop(), 106u);
+    EXPECT_EQ(InOutRes, 0);
+    EXPECT_TRUE(within(ErrorAddr, stop_with_106, 64)) << hex(ErrorAddr);
+    const auto calls = test::output_calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "Runtime error 106 at $" + hex(ErrorAddr) + "\r\n");
+    EXPECT_EQ(calls[1], "  $" + hex(ErrorAddr) + "\r\n");
+    // The walk: the return point of the stopped routine, inside Exe_Entry.
+    ASSERT_TRUE(std::regex_match(calls[2], std::regex("  \\$[0-9A-F]{8}\r\n")));
+    const CodeAddr back = std::stoul(calls[2].substr(3, 8), nullptr, 16);
+    EXPECT_TRUE(within(back, reinterpret_cast<void (*)()>(Exe_Entry), 16)) << calls[2];
+    EXPECT_EQ(calls[3], "\r\n");
+    for (const auto& w : test::fake::state().writes) EXPECT_EQ(w.handle, 1u);
+}
+
+TEST_F(Stop, LocationLinesComeFromTheHook) {
+    BackTraceStrFunc = [](CodeAddr) { return ShortString("where"); };
+    EXPECT_EQ(run_stop(), 106u);
+    const auto calls = test::output_calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1], "where\r\n");
+    EXPECT_EQ(calls[2], "where\r\n");
+}
+
+TEST_F(Stop, StopInsideWalkEndsWalkAndKeepsFirstStatus) {
+    hook_calls = 0;
+    hook_fails_on = 2;  // the first walk line
+    BackTraceStrFunc = failing_hook;
+    EXPECT_EQ(run_stop(), 106u);
+    const auto calls = test::output_calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].substr(0, 18), "Runtime error 106 ");
+    EXPECT_EQ(calls[2], "\r\n");
+    EXPECT_EQ(ErrorCode, 100);
+}
+
+TEST_F(Stop, StopDuringReportStartsReportAnew) {
+    hook_calls = 0;
+    hook_fails_on = 1;  // the first report's location line
+    BackTraceStrFunc = failing_hook;
+    EXPECT_EQ(run_stop(), 100u);
+    const auto calls = test::output_calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0].substr(0, 18), "Runtime error 106 ");
+    EXPECT_EQ(calls[1], "Runtime error 100 at $" + hex(ErrorAddr) + "\r\n");
+    EXPECT_EQ(calls[2], "  $" + hex(ErrorAddr) + "\r\n");
+    EXPECT_EQ(calls.back(), "\r\n");
+    EXPECT_LE(calls.size(), 3u + 9u + 1u);
+}
+
+TEST_F(Stop, FailedReportWriteSilencesTheRest) {
+    test::fake::state().write_replies.push_back({0, 6});
+    EXPECT_EQ(run_stop(), 106u);
+    EXPECT_EQ(test::fake::state().writes.size(), 1u);
+    EXPECT_EQ(InOutRes, 101);
+}
+
+TEST_F(Stop, NormalEndFlushesAndExitsWithZero) {
+    write_text_shortstr(0, Output, "abc");
+    EXPECT_EQ(test::run_to_exit([] { Do_Exit(); }), 0u);
+    EXPECT_EQ(test::output_calls(), std::vector<std::string>{"abc"});
+}
+
+TEST(HexStr, EightUpperCaseDigits) {
+    EXPECT_EQ(hex(0), "00000000");
+    EXPECT_EQ(hex(0x401A3C), "00401A3C");
+    EXPECT_EQ(hex(0xDEADBEEF), "DEADBEEF");
+    EXPECT_EQ(std::string(SysBackTraceStr(0x1234).view()), "  $00001234");
+}
+
+// A synthetic chain of frames: each frame is two words, the link and the
+// return address 0x1000 + its index.
+struct Chain {
+    std::vector<std::uintptr_t> words;
+    explicit Chain(std::size_t n) : words(2 * n + 2, 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            words[2 * i] = i + 1 < n ? frame(i + 1) : 0;
+            words[2 * i + 1] = 0x1000 + i;
+        }
+    }
+    std::uintptr_t frame(std::size_t i) { return reinterpret_cast<std::uintptr_t>(&words[2 * i]); }
+};
+
+struct WalkCase {
+    const char* name;
+    std::size_t frames;
+    bool standard_handle;
+    void (*damage)(Chain&);
+    std::size_t lines;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class Walk : public test::ProcessTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(Walk, WritesOneLinePerFrameWithinLimits) {
+    const WalkCase& c = GetParam();
+    Chain chain(c.frames);
+    if (c.damage) c.damage(chain);
+    TextRec other;
+    OpenStdIO(other, ModeOutput, 77);  // not a standard handle: no limit of 9
+    TextRec& t = c.standard_handle ? StdOut : other;
+    Dump_Stack(t, c.frames ? chain.frame(0) : 0);
+    Flush(t);
+    const std::string out = test::fake::taken_by(c.standard_handle ? 1 : 77);
+    std::string expected;
+    for (std::size_t i = 0; i < c.lines; ++i) expected += std::string(SysBackTraceStr(0x1000 + i).view()) + "\r\n";
+    EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Walk, ::testing::Values(
+    WalkCase{"null_frame", 0, true, nullptr, 0},
+    WalkCase{"chain_to_null", 3, true, nullptr, 3},
+    WalkCase{"nine_lines_on_standard_handle", 20, true, nullptr, 9},
+    WalkCase{"257_lines_elsewhere", 300, false, nullptr, 257},
+    WalkCase{"null_return_address", 3, true, [](Chain& c) { c.words[1] = 0; }, 0},
+    WalkCase{"self_link", 3, true, [](Chain& c) { c.words[0] = c.frame(0); }, 1},
+    WalkCase{"lower_link", 3, true, [](Chain& c) { c.words[2] = c.frame(0); }, 2},
+    WalkCase{"misaligned_link", 3, true, [](Chain& c) { c.words[0] = c.frame(1) + 1; }, 1},
+    WalkCase{"far_link", 3, true, [](Chain& c) { c.words[0] = c.frame(0) + (64u << 20); }, 1}));
+
+}  // namespace
