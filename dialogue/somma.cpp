@@ -15,7 +15,7 @@ static std::uint32_t magnitude(std::int32_t v) { return v < 0 ? 0u - static_cast
 // One counting step, kept in a register; the empty asm hides the pattern so
 // that the loop is never folded into a single addition.
 static inline std::uint32_t count_one(std::uint32_t z, std::uint32_t step) { z += step; asm volatile("" : "+r"(z)); return z; }
-static const ShortString first_prompt("Inserisci il primo numero intero positivo: "), second_prompt("Inserisci il secondo numero intero positivo: "), plus(" + "), equals(" = ");
+static constexpr ShortString first_prompt("Inserisci il primo numero intero positivo: "), second_prompt("Inserisci il secondo numero intero positivo: "), plus(" + "), equals(" = ");
 std::int32_t somma(std::int32_t X, std::int32_t Y) {
     std::uint32_t Z;  // 32-bit two's complement: wraps, never traps
     Z = static_cast<std::uint32_t>(X);

@@ -1,0 +1,74 @@
+// Runs the built program as a user does: with chosen standard descriptors,
+// input written as it comes, output read as it arrives.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// The program under test (the emulator's command line goes before it, when
+// there is one).
+const char* program_path();
+
+// A started program. Descriptors given as -1 are left closed in the child.
+class Child {
+public:
+    static Child start(int in, int out, int err);
+    // Starts the program on a new pseudo-terminal as its controlling terminal,
+    // with all three standard descriptors on it; `terminal()` is the master.
+    static Child start_on_terminal();
+
+    // The exit status, or nothing if it did not end in time (it is then killed).
+    std::optional<int> wait(std::chrono::milliseconds limit = 10s);
+    // True while the program runs.
+    bool running();
+    int terminal() const { return master_; }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    std::optional<int> status_;
+};
+
+// Reads from `fd` until `needle` has arrived, end of file, or the time is up;
+// gives everything read.
+std::string read_until(int fd, const std::string& needle, std::chrono::milliseconds limit = 5s);
+std::string read_all(int fd, std::chrono::milliseconds limit = 10s);
+void write_all(int fd, const std::string& bytes);
+
+struct Pipe {
+    int read = -1, write = -1;
+    Pipe();
+    void close_read();
+    void close_write();
+    ~Pipe();
+};
+
+struct Result {
+    std::string out, err;
+    std::optional<int> status;
+};
+
+// Runs with `input` on a pipe that closes after it, collecting both outputs.
+Result run_with_input(const std::string& input);
+// Runs with standard input on the given descriptor (-1: closed).
+Result run_with_stdin(int in);
+
+// The dialogue's texts.
+inline const std::string first_prompt = "Inserisci il primo numero intero positivo: ";
+inline const std::string second_prompt = "Inserisci il secondo numero intero positivo: ";
+
+// Where a symbol of the program lies, from its symbol table.
+struct Range {
+    unsigned long start = 0, size = 0;
+    bool contains(unsigned long a) const { return a >= start && a < start + size; }
+};
+Range symbol_range(const std::string& demangled_name);
+
+}  // namespace e2e
