@@ -55,4 +55,18 @@ std::uint32_t console_output_code_page();
 // Ends the process at once with the exit status; flushes nothing.
 [[noreturn]] void exit_process(std::uint32_t status);
 
+// The module (executable or shared library) that holds a code address: where
+// it is loaded and the path of its file, NUL-terminated. False when no module
+// holds the address or the path does not fit.
+bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::size_t capacity);
+// The path of the running program's own executable file.
+bool executable_path(char* path, std::size_t capacity);
+
+// Opens an existing file for reading; others may go on reading and writing it.
+bool open_file(const char* path, Handle& h);
+// Moves the file position to `offset` bytes from the start.
+bool seek_file(Handle h, std::uint32_t offset);
+bool file_size(Handle h, std::uint64_t& size);
+void close_file(Handle h);
+
 }  // namespace platform

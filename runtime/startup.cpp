@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "console/std_streams.h"
+#include "runtime/line_table.h"
 
 namespace sys {
 namespace {
@@ -20,6 +21,7 @@ void init_base() {
 
 constexpr Unit units[] = {
     {init_base, nullptr},
+    {InitLineTable, FinalizeLineTable},
 };
 
 int units_started = 0;

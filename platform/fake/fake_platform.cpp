@@ -1,5 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,8 +29,20 @@ Handle get_std_handle(StdHandle which) {
 
 bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
     auto& s = fake::state();
-    s.read_calls.push_back(h);
     done = 0;
+    if (const auto f = s.open_files.find(h); f != s.open_files.end()) {
+        if (s.fail_file_read != 0) {
+            s.last_error = s.fail_file_read;
+            return false;
+        }
+        const std::string& bytes = s.files[f->second.path];
+        const std::uint64_t at = std::min<std::uint64_t>(f->second.position, bytes.size());
+        done = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, bytes.size() - at));
+        std::memcpy(buffer, bytes.data() + at, done);
+        f->second.position = at + done;
+        return true;
+    }
+    s.read_calls.push_back(h);
     if (s.reads.empty()) return true;
     fake::Read r = std::move(s.reads.front());
     s.reads.pop_front();
@@ -77,5 +90,57 @@ void exit_process(std::uint32_t status) {
     if (!s.on_exit) std::abort();  // a test that did not expect the program to end
     std::longjmp(*s.on_exit, 1);
 }
+
+}  // namespace platform
+
+namespace platform {
+
+bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::size_t capacity) {
+    for (const fake::Module& m : fake::state().modules) {
+        if (address < m.start || address >= m.end) continue;
+        if (m.path.size() + 1 > capacity) return false;
+        base = m.base;
+        std::memcpy(path, m.path.c_str(), m.path.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool executable_path(char* path, std::size_t capacity) {
+    const std::string& p = fake::state().executable;
+    if (p.empty() || p.size() + 1 > capacity) return false;
+    std::memcpy(path, p.c_str(), p.size() + 1);
+    return true;
+}
+
+bool open_file(const char* path, Handle& h) {
+    auto& s = fake::state();
+    s.opened.push_back(path);
+    if (s.files.count(path) == 0) {
+        s.last_error = win_error::file_not_found;
+        return false;
+    }
+    h = s.next_file++;
+    s.open_files[h] = {path};
+    return true;
+}
+
+bool seek_file(Handle h, std::uint32_t offset) {
+    auto& s = fake::state();
+    if (s.fail_seek != 0) {
+        s.last_error = s.fail_seek;
+        return false;
+    }
+    s.open_files.at(h).position = offset;
+    return true;
+}
+
+bool file_size(Handle h, std::uint64_t& size) {
+    auto& s = fake::state();
+    size = s.files.at(s.open_files.at(h).path).size();
+    return true;
+}
+
+void close_file(Handle h) { fake::state().open_files.erase(h); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ struct Write {
     std::string taken;    // the bytes the handle took
 };
 
+struct Module {
+    std::uintptr_t start, end;  // the code addresses it holds
+    std::uintptr_t base;
+    std::string path;
+};
+
+struct OpenFile {
+    std::string path;
+    std::uint64_t position = 0;
+};
+
 struct State {
     Handle std_handles[3] = {0, 1, 2};  // input, output, error
     std::deque<Read> reads;             // once empty, every read is end of input
@@ -40,6 +52,14 @@ struct State {
     std::uint32_t code_page = 65001;
     std::uint32_t last_error = 0;
     std::jmp_buf* on_exit = nullptr;  // where exit_process jumps to
+    std::vector<Module> modules;
+    std::string executable;                   // the program's own file
+    std::map<std::string, std::string> files;  // path -> contents
+    std::map<Handle, OpenFile> open_files;     // handles from 100 up
+    Handle next_file = 100;
+    std::vector<std::string> opened;  // every path opened, in order
+    std::uint32_t fail_file_read = 0;  // non-zero: reads of files fail with this error
+    std::uint32_t fail_seek = 0;       // non-zero: seeks fail with this error
     std::uint32_t exit_status = 0;
 };
 

@@ -5,8 +5,13 @@
 // retried; nothing else is.
 #include "platform/platform.h"
 
-#include <cerrno>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/posix/errno_map.h"
 
@@ -19,6 +24,39 @@ using posix::windows_error_of;
 std::uint32_t g_last_error = 0;
 
 int fd_of(Handle h) { return static_cast<int>(h); }
+
+struct ModuleSearch {
+    std::uintptr_t address;
+    bool found = false;
+    std::uintptr_t base = 0;
+    const char* name = nullptr;
+};
+
+// dl_iterate_phdr callback: the module whose loaded segments hold the address.
+int find_module(dl_phdr_info* info, std::size_t, void* data) {
+    auto& search = *static_cast<ModuleSearch*>(data);
+    bool holds = false;
+    std::uintptr_t lowest = UINTPTR_MAX;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        if (search.address >= start && search.address - start < ph.p_memsz) holds = true;
+        if (ph.p_vaddr < lowest) lowest = ph.p_vaddr;
+    }
+    if (!holds) return 0;
+    search.found = true;
+    search.base = info->dlpi_addr + lowest;  // the lowest segment, as the file places it, moved
+    search.name = info->dlpi_name;
+    return 1;
+}
+
+bool copy_path(const char* from, char* path, std::size_t capacity) {
+    const std::size_t n = std::strlen(from);
+    if (n + 1 > capacity) return false;
+    std::memcpy(path, from, n + 1);
+    return true;
+}
 
 }  // namespace
 
@@ -64,5 +102,62 @@ bool is_console(Handle h) { return ::isatty(fd_of(h)) == 1; }
 std::uint32_t console_output_code_page() { return 65001; }
 
 void exit_process(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
+
+bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::size_t capacity) {
+    ModuleSearch search{address};
+    dl_iterate_phdr(find_module, &search);
+    if (!search.found) return false;
+    base = search.base;
+    // The main program has no name here; its file is /proc/self/exe.
+    if (search.name == nullptr || search.name[0] == '\0') return executable_path(path, capacity);
+    return copy_path(search.name, path, capacity);
+}
+
+bool executable_path(char* path, std::size_t capacity) {
+    if (capacity == 0) return false;
+    const ssize_t n = ::readlink("/proc/self/exe", path, capacity);
+    if (n <= 0 || static_cast<std::size_t>(n) >= capacity) return false;
+    path[n] = '\0';
+    return true;
+}
+
+bool open_file(const char* path, Handle& h) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        g_last_error = windows_error_of(errno, Direction::read);
+        return false;
+    }
+    // Only files, as on Windows, where a directory does not open this way.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        g_last_error = win_error::access_denied;
+        return false;
+    }
+    h = static_cast<Handle>(fd);
+    return true;
+}
+
+bool seek_file(Handle h, std::uint32_t offset) {
+    if (::lseek(fd_of(h), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        g_last_error = windows_error_of(errno, Direction::read);
+        return false;
+    }
+    return true;
+}
+
+bool file_size(Handle h, std::uint64_t& size) {
+    struct stat st;
+    if (::fstat(fd_of(h), &st) != 0) {
+        g_last_error = windows_error_of(errno, Direction::read);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+void close_file(Handle h) { ::close(fd_of(h)); }
 
 }  // namespace platform

@@ -45,29 +45,33 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::Values(
     Case{"one_line_then_end", "12\r\n", "12 + 0 = 12"},
     Case{"end_mark", "12\x1a\r\n34\r\n", "12 + 0 = 12"}));
 
-// The report after a bad number: its first line, the failing place, the walk
-// (one line, for main's return point in Exe_Entry) and an empty line.
+// The report of a stop in main: its first line, the failing place with its
+// function, source line and file, the walk (one bare line, for main's return
+// point in Exe_Entry, which the table does not cover) and an empty line.
 struct Report {
     bool parsed = false;
     unsigned long error_addr = 0, walk_addr = 0;
 };
 
-Report parse_report(const std::string& text, int code) {
-    static const std::regex form("Runtime error (\\d+) at \\$([0-9A-F]{8})\r\n  \\$([0-9A-F]{8})\r\n"
-                                 "  \\$([0-9A-F]{8})\r\n\r\n");
+Report parse_report(const std::string& text, int code, int line) {
+    static const std::regex form(
+        "Runtime error (\\d+) at \\$([0-9A-F]{8})\r\n"
+        "  \\$([0-9A-F]{8})  main,  line (\\d+) of somma\\.cpp\r\n"
+        "  \\$([0-9A-F]{8})\r\n\r\n");
     std::smatch m;
     Report r;
-    if (!std::regex_match(text, m, form) || std::stoi(m[1]) != code || m[2] != m[3]) return r;
+    if (!std::regex_match(text, m, form) || std::stoi(m[1]) != code || m[2] != m[3] || std::stoi(m[4]) != line)
+        return r;
     r.parsed = true;
     r.error_addr = std::stoul(m[2], nullptr, 16);
-    r.walk_addr = std::stoul(m[4], nullptr, 16);
+    r.walk_addr = std::stoul(m[5], nullptr, 16);
     return r;
 }
 
 TEST(Report, NotANumberAtFirstPromptStopsThere) {
     const Result r = run_with_input("abc\r\n4\r\n\r\n");
     ASSERT_EQ(r.out.substr(0, opening.size()), opening);
-    const Report report = parse_report(r.out.substr(opening.size()), 106);
+    const Report report = parse_report(r.out.substr(opening.size()), 106, 38);
     ASSERT_TRUE(report.parsed) << r.out;
     EXPECT_TRUE(symbol_range("program::main()").contains(report.error_addr));
     EXPECT_TRUE(symbol_range("Exe_Entry").contains(report.walk_addr));
@@ -79,11 +83,11 @@ TEST(Report, NotANumberAtSecondPrompt) {
     const Result first = run_with_input("abc\r\n");
     const Result r = run_with_input("12\r\nxyz\r\n\r\n");
     ASSERT_EQ(r.out.substr(0, both_prompts.size()), both_prompts);
-    const Report report = parse_report(r.out.substr(both_prompts.size()), 106);
+    const Report report = parse_report(r.out.substr(both_prompts.size()), 106, 40);
     ASSERT_TRUE(report.parsed) << r.out;
     EXPECT_TRUE(symbol_range("program::main()").contains(report.error_addr));
     // A later statement of main: a later place.
-    EXPECT_GT(report.error_addr, parse_report(first.out.substr(opening.size()), 106).error_addr);
+    EXPECT_GT(report.error_addr, parse_report(first.out.substr(opening.size()), 106, 38).error_addr);
     EXPECT_EQ(r.status, 106);
 }
 
@@ -91,7 +95,7 @@ TEST(Report, OutOfRangeAndOverlongNumbers) {
     for (const std::string& input : {std::string("2147483648\r\n"), std::string("-2147483649\r\n"),
                                      std::string(300, '7') + "\r\n"}) {
         const Result r = run_with_input(input);
-        EXPECT_TRUE(parse_report(r.out.substr(opening.size()), 106).parsed) << r.out;
+        EXPECT_TRUE(parse_report(r.out.substr(opening.size()), 106, 38).parsed) << r.out;
         EXPECT_EQ(r.status, 106);
     }
 }

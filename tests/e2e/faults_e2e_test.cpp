@@ -17,7 +17,8 @@ TEST(Faults, StandardInputClosed) {
     const Result r = run_with_stdin(-1);
     EXPECT_TRUE(std::regex_match(r.out, std::regex(std::regex_replace(opening, std::regex("[.+]"), "\\$&") +
                                                    "Runtime error 6 at \\$[0-9A-F]{8}\r\n"
-                                                   "(  \\$[0-9A-F]{8}\r\n){2}\r\n")))
+                                                   "  \\$[0-9A-F]{8}  main,  line 38 of somma\\.cpp\r\n"
+                                                   "  \\$[0-9A-F]{8}\r\n\r\n")))
         << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 6);

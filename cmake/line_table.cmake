@@ -1,0 +1,36 @@
+# The post-link step that writes the stabs line table into an executable.
+#
+# tools/stabwriter is built for the build machine (also in a cross build),
+# unless SOMMA_STABWRITER names a prebuilt one.
+include(ExternalProject)
+
+set(SOMMA_STABWRITER "" CACHE FILEPATH "A prebuilt stabwriter for the build machine")
+if(SOMMA_STABWRITER)
+  set(_stabwriter ${SOMMA_STABWRITER})
+  add_custom_target(stabwriter_host)
+else()
+  set(_stabwriter_dir ${CMAKE_BINARY_DIR}/stabwriter)
+  set(_stabwriter ${_stabwriter_dir}/stabwriter)
+  ExternalProject_Add(stabwriter_host
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/stabwriter
+    BINARY_DIR ${_stabwriter_dir}
+    # A host build: none of this project's toolchain or flags.
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${_stabwriter}
+    BUILD_ALWAYS ON)
+endif()
+
+# add_line_table(TARGET SOURCE ROUTINE...): after TARGET links, adds .stab and
+# .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE.
+function(add_line_table target source)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs)
+  file(MAKE_DIRECTORY ${dir})
+  add_dependencies(${target} stabwriter_host)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
+    COMMAND ${CMAKE_OBJCOPY} --add-section .stab=${dir}/stab --add-section .stabstr=${dir}/stabstr
+            $<TARGET_FILE:${target}>
+    COMMENT "Writing the line table of ${target}"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,95 @@
+// The ELF reader: the preferred base from the program headers, the sections
+// by exact name from the section table. ELF32 and ELF64, little-endian.
+#include <cstring>
+
+#include "runtime/image.h"
+
+namespace sys {
+namespace {
+
+constexpr std::uint32_t PT_LOAD = 1;
+constexpr std::uint32_t SHT_NOBITS = 8;
+
+struct Layout {
+    bool wide;  // ELF64
+    std::uint32_t header_size, ph_size, sh_size;
+};
+
+constexpr Layout elf32{false, 52, 32, 40};
+constexpr Layout elf64{true, 64, 56, 64};
+
+// A field of the header's natural width.
+std::uint64_t word(const Layout& l, const std::uint8_t* p) { return l.wide ? le64(p) : le32(p); }
+
+// Compares the name at `at` in the section-name table with `name`, its
+// terminating NUL included, so that ".stab" never matches ".stabstr".
+bool name_is(platform::Handle h, const FileSection& names, std::uint32_t at, const char* name) {
+    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(name)) + 1;
+    if (!within(at, length, names.size)) return false;
+    char got[16];
+    read_at(h, names.offset + at, got, length);
+    return std::memcmp(got, name, length) == 0;
+}
+
+}  // namespace
+
+bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
+    info = ImageInfo{};
+    std::uint8_t eh[64];
+    if (size < elf32.header_size) return false;
+    read_at(h, 0, eh, elf32.header_size);
+    if (std::memcmp(eh, "\x7f" "ELF", 4) != 0 || eh[5] != 1 /* little-endian */) return false;
+    if (eh[4] != 1 && eh[4] != 2) return false;
+    const Layout& l = eh[4] == 2 ? elf64 : elf32;
+    if (size < l.header_size) return false;
+    read_at(h, 0, eh, l.header_size);
+
+    const std::uint64_t phoff = word(l, eh + (l.wide ? 32 : 28));
+    const std::uint64_t shoff = word(l, eh + (l.wide ? 40 : 32));
+    const std::uint8_t* counts = eh + (l.wide ? 54 : 42);
+    const std::uint16_t phentsize = le16(counts), phnum = le16(counts + 2);
+    const std::uint16_t shentsize = le16(counts + 4), shnum = le16(counts + 6), shstrndx = le16(counts + 8);
+
+    // The preferred base: the lowest address that a loaded segment asks for.
+    if (phentsize != l.ph_size || !within(phoff, std::uint64_t{phnum} * l.ph_size, size)) return false;
+    bool loads = false;
+    for (std::uint16_t i = 0; i < phnum; ++i) {
+        std::uint8_t ph[56];
+        read_at(h, static_cast<std::uint32_t>(phoff + std::uint64_t{i} * l.ph_size), ph, l.ph_size);
+        if (le32(ph) != PT_LOAD) continue;
+        const std::uint64_t vaddr = word(l, ph + (l.wide ? 16 : 8));
+        if (!loads || vaddr < info.image_base) info.image_base = vaddr;
+        loads = true;
+    }
+    if (!loads) return false;
+
+    if (shnum == 0) return true;  // no section table: no sections
+    if (shentsize != l.sh_size || shstrndx >= shnum || !within(shoff, std::uint64_t{shnum} * l.sh_size, size))
+        return false;
+    const auto section = [&](std::uint16_t i, std::uint32_t& name, FileSection& s) {
+        std::uint8_t sh[64];
+        read_at(h, static_cast<std::uint32_t>(shoff + std::uint64_t{i} * l.sh_size), sh, l.sh_size);
+        name = le32(sh);
+        const std::uint64_t offset = word(l, sh + (l.wide ? 24 : 16));
+        const std::uint64_t bytes = word(l, sh + (l.wide ? 32 : 20));
+        s.present = le32(sh + 4) != SHT_NOBITS && within(offset, bytes, size);
+        s.offset = s.present ? static_cast<std::uint32_t>(offset) : 0;
+        s.size = s.present ? static_cast<std::uint32_t>(bytes) : 0;
+    };
+    std::uint32_t ignored;
+    FileSection names;
+    section(shstrndx, ignored, names);
+    if (!names.present) return true;  // no names: nothing can be found by name
+    for (std::uint16_t i = 0; i < shnum; ++i) {
+        std::uint32_t name;
+        FileSection s;
+        section(i, name, s);
+        if (!s.present) continue;
+        if (name_is(h, names, name, ".stab")) info.stab = s;
+        else if (name_is(h, names, name, ".stabstr")) info.stabstr = s;
+        else if (name_is(h, names, name, ".gnu_debuglink")) info.debuglink = s;
+    }
+    return true;
+}
+
+}  // namespace sys

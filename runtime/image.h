@@ -1,0 +1,49 @@
+// What the line lookup needs of an executable image file, behind one
+// interface for each format. Every offset and size is checked against the
+// file before it is used or given out.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace sys {
+
+struct FileSection {
+    bool present = false;
+    std::uint32_t offset = 0;  // in the file
+    std::uint32_t size = 0;    // within the file
+};
+
+struct ImageInfo {
+    std::uint64_t image_base = 0;  // where the image asks to be loaded
+    FileSection stab, stabstr, debuglink;
+};
+
+// Each reads the headers and section table of the open file `h` of `size`
+// bytes; false when the file is no image of that format.
+bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info);
+bool read_pe_image(platform::Handle h, std::uint64_t size, ImageInfo& info);
+// The format of this system's own executables; the build picks it.
+bool read_native_image(platform::Handle h, std::uint64_t size, ImageInfo& info);
+
+// True when [offset, offset + count) lies within `size` bytes, without overflow.
+constexpr bool within(std::uint64_t offset, std::uint64_t count, std::uint64_t size) {
+    return offset <= size && count <= size - offset;
+}
+
+// Reads exactly `count` bytes at `offset`. A failed seek or read, or a read
+// that delivers fewer bytes (code 100), stops the program through IOCheck.
+void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count);
+
+// Little-endian fields of a file's bytes.
+inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline std::uint64_t le64(const std::uint8_t* p) {
+    return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+
+}  // namespace sys

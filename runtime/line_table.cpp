@@ -1,0 +1,141 @@
+// The line-table lookup. Nothing is cached between lookups: each opens the
+// file, reads its headers and scans the records from the first, through
+// fixed buffers on the stack.
+#include "runtime/line_table.h"
+
+#include "console/text_rec.h"
+#include "console/write.h"
+#include "runtime/debug_link.h"
+#include "runtime/image.h"
+#include "runtime/stab_scan.h"
+
+namespace sys {
+
+bool StabErr = false;
+
+namespace {
+
+constexpr std::uint32_t record_size = 12;
+constexpr std::uint32_t records_per_read = 40;
+constexpr std::uint32_t max_text = 254;
+
+struct OpenTable {
+    bool open = false;
+    platform::Handle file = 0;
+    FileSection stab, stabstr;
+    std::uint32_t base_difference = 0;  // running address - address in the table
+};
+
+OpenTable table;
+
+StabRecord record_at(const std::uint8_t* p) {
+    return {le32(p), p[4], p[5], le16(p + 6), le32(p + 8)};
+}
+
+// The record's text, up to its NUL or max_text bytes; false when its offset
+// lies outside .stabstr.
+bool read_text(const StabRecord& r, ShortString& text, bool up_to_colon) {
+    if (r.strx >= table.stabstr.size) return false;
+    const std::uint32_t left = table.stabstr.size - r.strx;
+    char bytes[max_text];
+    const std::uint32_t n = left < max_text ? left : max_text;
+    read_at(table.file, table.stabstr.offset + r.strx, bytes, n);
+    for (std::uint32_t i = 0; i < n && bytes[i] != '\0'; ++i) {
+        if (up_to_colon && bytes[i] == ':') break;
+        text.push_back(bytes[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OpenStabs(CodeAddr address) {
+    if (StabErr) return false;
+    char path[4096];
+    std::uintptr_t base = 0;
+    const bool located = platform::module_of(address, base, path, sizeof path);
+    // Without a module for the address: our own file, taken to be loaded
+    // where it asks to be.
+    if (!located && !platform::executable_path(path, sizeof path)) return false;
+    if (InOutRes != 0) {  // a pending code makes the open fail, and is taken
+        InOutRes = 0;
+        return false;
+    }
+    if (!platform::open_file(path, table.file)) return false;
+    table.open = true;
+    std::uint64_t size = 0;
+    if (!platform::file_size(table.file, size)) return false;
+    if (size > UINT32_MAX) size = UINT32_MAX;  // offsets in the table are 32-bit
+    ImageInfo info;
+    if (!read_native_image(table.file, size, info)) return false;
+    if (info.debuglink.present) follow_debug_link(path, table.file, info);
+    table.base_difference = located ? static_cast<std::uint32_t>(base - info.image_base) : 0;
+    if (!info.stab.present || !info.stabstr.present) {
+        StabErr = true;
+        return false;
+    }
+    table.stab = info.stab;
+    table.stabstr = info.stabstr;
+    return true;
+}
+
+void CloseStabs() {
+    if (table.open) platform::close_file(table.file);
+    table.open = false;
+}
+
+bool GetLineInfo(CodeAddr address, ShortString& function, ShortString& source, std::int32_t& line) {
+    function = ShortString();
+    source = ShortString();
+    line = 0;
+    if (StabErr) return false;
+    if (!table.open && !OpenStabs(address)) return false;
+
+    StabScan scan(static_cast<std::uint32_t>(address) - table.base_difference);
+    const std::uint32_t count = table.stab.size / record_size;
+    for (std::uint32_t first = 0; first < count && !scan.exact_hit(); first += records_per_read) {
+        const std::uint32_t n = count - first < records_per_read ? count - first : records_per_read;
+        std::uint8_t block[records_per_read * record_size];
+        read_at(table.file, table.stab.offset + first * record_size, block, n * record_size);
+        for (std::uint32_t i = 0; i < n; ++i) scan.feed(record_at(block + i * record_size));
+    }
+
+    if (scan.line.present) line = scan.line.record.desc;
+    if (scan.directory.present && !read_text(scan.directory.record, source, false)) return false;
+    if (scan.file.present && !read_text(scan.file.record, source, false)) return false;
+    if (scan.function.present && !read_text(scan.function.record, function, true)) return false;
+    CloseStabs();
+    return true;
+}
+
+ShortString StabBackTraceStr(CodeAddr address) {
+    // While a lookup runs, a stop inside it writes plain lines and never
+    // enters the lookup again.
+    const BackTraceStrProc saved = BackTraceStrFunc;
+    BackTraceStrFunc = SysBackTraceStr;
+    ShortString function, source;
+    std::int32_t line = 0;
+    const bool found = GetLineInfo(address, function, source, line);
+    ShortString s = SysBackTraceStr(address);
+    if (function.length != 0) {
+        s.append("  ");
+        s.append(function.view());
+    }
+    if (source.length != 0) {
+        if (function.length != 0) s.append(", ");
+        if (line != 0) {
+            s.append(" line ");
+            s.append(Int_Str(line).view());
+        }
+        s.append(" of ");
+        s.append(source.view());
+    }
+    if (found) BackTraceStrFunc = saved;
+    return s;
+}
+
+void InitLineTable() { BackTraceStrFunc = StabBackTraceStr; }
+
+void FinalizeLineTable() { CloseStabs(); }
+
+}  // namespace sys

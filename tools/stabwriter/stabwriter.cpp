@@ -1,0 +1,187 @@
+// stabwriter: writes the stabs line table of the routines named on the
+// command line, from the DWARF line rows of a linked image (ELF or PE).
+//
+//   stabwriter IMAGE SOURCE STAB_OUT STABSTR_OUT ROUTINE...
+//
+// ROUTINE is SYMBOL=STABNAME:LINE,LINE,... with the routine's linkage name,
+// its name in the table (e.g. main:F2) and the source lines of its
+// statements. Each line's record stands at the lowest address that the DWARF
+// rows of SOURCE give that line within the routine. Routines must follow each
+// other in the image, in the order given, with no other function between.
+#include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>
+#include <llvm/DebugInfo/DWARF/DWARFContext.h>
+#include <llvm/Object/ObjectFile.h>
+#include <llvm/Support/raw_ostream.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "stab_table.h"
+
+namespace {
+
+struct Routine {
+    std::string symbol;
+    std::string stab_name;
+    std::vector<unsigned> lines;
+    std::uint64_t low = 0, high = 0;
+    std::map<unsigned, std::uint64_t> line_start;  // lowest address per listed line
+};
+
+[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+
+Routine parse_routine(const std::string& arg) {
+    Routine r;
+    const auto eq = arg.find('=');
+    const auto colon = arg.rfind(':');
+    if (eq == std::string::npos || colon == std::string::npos || colon < eq)
+        fail("bad routine argument '" + arg + "': expected SYMBOL=STABNAME:LINE,...");
+    r.symbol = arg.substr(0, eq);
+    r.stab_name = arg.substr(eq + 1, colon - eq - 1);
+    std::istringstream lines(arg.substr(colon + 1));
+    for (std::string n; std::getline(lines, n, ',');) r.lines.push_back(static_cast<unsigned>(std::stoul(n)));
+    if (r.lines.empty()) fail("routine " + r.symbol + " lists no lines");
+    return r;
+}
+
+// "_name" is how i386 COFF spells a C++ linkage name.
+bool same_symbol(llvm::StringRef name, const std::string& wanted) {
+    return name == wanted || (name.startswith("_") && name.drop_front() == wanted);
+}
+
+std::string path_of_row(const llvm::DWARFDebugLine::LineTable& table, llvm::DWARFUnit& unit,
+                        std::uint64_t file) {
+    std::string path;
+    table.getFileNameByIndex(file, unit.getCompilationDir(),
+                             llvm::DILineInfoSpecifier::FileLineInfoKind::AbsoluteFilePath, path);
+    return path;
+}
+
+void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::vector<Routine>& routines) {
+    for (const auto& unit : dwarf.compile_units()) {
+        for (const auto& entry : unit->dies()) {
+            const llvm::DWARFDie die(unit.get(), &entry);
+            if (die.getTag() != llvm::dwarf::DW_TAG_subprogram) continue;
+            const char* name = die.getLinkageName();
+            std::uint64_t low, high, section;
+            if (!name || !die.getLowAndHighPC(low, high, section)) continue;
+            for (Routine& r : routines)
+                if (same_symbol(name, r.symbol)) {
+                    r.low = low;
+                    r.high = high;
+                }
+        }
+        const auto* table = dwarf.getLineTableForUnit(unit.get());
+        if (!table) continue;
+        for (const auto& row : table->Rows) {
+            if (row.EndSequence) continue;
+            const std::uint64_t at = row.Address.Address;
+            for (Routine& r : routines) {
+                if (at < r.low || at >= r.high) continue;
+                if (path_of_row(*table, *unit, row.File) != source) continue;
+                for (unsigned line : r.lines) {
+                    if (row.Line != line) continue;
+                    auto [it, fresh] = r.line_start.try_emplace(line, at);
+                    if (!fresh && at < it->second) it->second = at;
+                }
+            }
+        }
+    }
+}
+
+void check(const std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
+    for (const Routine& r : routines) {
+        if (r.high <= r.low) fail("routine " + r.symbol + " not found in the image's DWARF");
+        std::uint64_t previous = r.low;
+        for (unsigned line : r.lines) {
+            const auto found = r.line_start.find(line);
+            if (found == r.line_start.end())
+                fail("no DWARF line rows for line " + std::to_string(line) + " of " + r.symbol);
+            if (found->second < previous)
+                fail("line " + std::to_string(line) + " of " + r.symbol + " starts before the line listed before it");
+            previous = found->second;
+        }
+    }
+    for (std::size_t i = 1; i < routines.size(); ++i)
+        if (routines[i].low < routines[i - 1].high)
+            fail("routine " + routines[i].symbol + " does not follow " + routines[i - 1].symbol);
+    // Nothing else may stand between the covered routines.
+    const std::uint64_t first = routines.front().low, last = routines.back().high;
+    for (const auto& symbol : image.symbols()) {
+        auto type = symbol.getType();
+        auto address = symbol.getAddress();
+        auto name = symbol.getName();
+        if (!type || !address || !name) {
+            llvm::consumeError(type.takeError());
+            llvm::consumeError(address.takeError());
+            llvm::consumeError(name.takeError());
+            continue;
+        }
+        if (*type != llvm::object::SymbolRef::ST_Function || *address <= first || *address >= last) continue;
+        bool ours = false;
+        for (const Routine& r : routines) ours = ours || same_symbol(*name, r.symbol);
+        if (!ours) fail("function " + name->str() + " lies between the covered routines");
+    }
+}
+
+std::uint32_t value32(std::uint64_t v) {
+    if (v > 0xFFFFFFFFu) fail("address beyond 32 bits: the line table cannot hold it");
+    return static_cast<std::uint32_t>(v);
+}
+
+stabs::Table build(const std::vector<Routine>& routines, const std::string& source) {
+    const auto slash = source.find_last_of('/');
+    const std::string directory = source.substr(0, slash + 1);
+    const std::string file = source.substr(slash + 1);
+    stabs::Table t;
+    t.add(stabs::N_SO, directory, 0, value32(routines.front().low));
+    t.add(stabs::N_SO, file, 0, value32(routines.front().low));
+    for (const Routine& r : routines) {
+        t.add(stabs::N_FUN, r.stab_name, 0, value32(r.low));
+        t.add(stabs::N_SOL, file, 0, value32(r.low));
+        for (unsigned line : r.lines)
+            t.add(stabs::N_SLINE, "", static_cast<std::uint16_t>(line),
+                  value32(r.line_start.at(line) - r.low));
+    }
+    t.add(stabs::N_SO, "", 0, value32(routines.back().high));
+    return t;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6) {
+        llvm::errs() << "usage: stabwriter IMAGE SOURCE STAB_OUT STABSTR_OUT SYMBOL=STABNAME:LINE,...\n";
+        return 2;
+    }
+    try {
+        const std::string image_path = argv[1], source = argv[2];
+        std::vector<Routine> routines;
+        for (int i = 5; i < argc; ++i) routines.push_back(parse_routine(argv[i]));
+
+        auto image = llvm::object::ObjectFile::createObjectFile(image_path);
+        if (!image) fail("cannot read " + image_path + ": " + llvm::toString(image.takeError()));
+        auto dwarf = llvm::DWARFContext::create(*image->getBinary());
+        find_routines(*dwarf, source, routines);
+        check(routines, *image->getBinary());
+        const stabs::Table table = build(routines, source);
+        write_file(argv[3], table.stab());
+        write_file(argv[4], table.stabstr());
+    } catch (const std::exception& e) {
+        llvm::errs() << "stabwriter: " << argv[1] << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
