@@ -19,9 +19,10 @@ const char* program_path() { return SOMMA_EXE; }
 
 namespace {
 
-[[noreturn]] void exec_program() {
-    const char* path = program_path();
-    execl(path, path, static_cast<char*>(nullptr));
+[[noreturn]] void exec_program(const std::string& program = program_path(), const std::string& directory = "") {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it; the tests ignore it
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -37,7 +38,7 @@ void place_fd(int fd, int target) {
 
 }  // namespace
 
-Child Child::start(int in, int out, int err) {
+Child Child::start(int in, int out, int err, const std::string& program, const std::string& directory) {
     // Keep the targets free of the descriptors being placed.
     const int moved[3] = {in < 0 ? -1 : fcntl(in, F_DUPFD_CLOEXEC, 10),
                           out < 0 ? -1 : fcntl(out, F_DUPFD_CLOEXEC, 10),
@@ -47,7 +48,7 @@ Child Child::start(int in, int out, int err) {
     if (c.pid_ < 0) throw std::runtime_error("fork failed");
     if (c.pid_ == 0) {
         for (int i = 0; i < 3; ++i) place_fd(moved[i], i);
-        exec_program();
+        exec_program(program, directory);
     }
     for (int fd : moved)
         if (fd >= 0) close(fd);
@@ -123,11 +124,16 @@ std::string read_until(int fd, const std::string& needle, std::chrono::milliseco
 
 std::string read_all(int fd, std::chrono::milliseconds limit) { return read_until(fd, "", limit); }
 
+// A program that stops early closes its input: writing to it must fail
+// quietly, not kill the tests.
+const bool sigpipe_ignored = [] { return signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+
 void write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) return;  // the program has gone
         if (n <= 0) throw std::runtime_error("write to the program failed");
         done += static_cast<std::size_t>(n);
     }
@@ -166,9 +172,9 @@ Result collect(Child& c, Pipe& out, Pipe& err) {
 
 }  // namespace
 
-Result run_with_input(const std::string& input) {
+Result run_with_input(const std::string& input, const std::string& program, const std::string& directory) {
     Pipe in, out, err;
-    Child c = Child::start(in.read, out.write, err.write);
+    Child c = Child::start(in.read, out.write, err.write, program, directory);
     in.close_read();
     write_all(in.write, input);
     in.close_write();
@@ -198,5 +204,28 @@ Range symbol_range(const std::string& name) {
     pclose(p);
     return r;
 }
+
+}  // namespace e2e
+
+namespace e2e {
+
+std::string shell(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) throw std::runtime_error("cannot run " + command);
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int st = pclose(p);
+    if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+TempDir::TempDir() {
+    char name[] = "/tmp/somma-e2e-XXXXXX";
+    if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
+    path = name;
+}
+
+TempDir::~TempDir() { shell("rm -rf '" + path + "'"); }
 
 }  // namespace e2e

@@ -19,7 +19,10 @@ const char* program_path();
 // A started program. Descriptors given as -1 are left closed in the child.
 class Child {
 public:
-    static Child start(int in, int out, int err);
+    // `program` and `directory` choose another copy of the program and the
+    // directory it starts in.
+    static Child start(int in, int out, int err, const std::string& program = program_path(),
+                       const std::string& directory = "");
     // Starts the program on a new pseudo-terminal as its controlling terminal,
     // with all three standard descriptors on it; `terminal()` is the master.
     static Child start_on_terminal();
@@ -56,7 +59,8 @@ struct Result {
 };
 
 // Runs with `input` on a pipe that closes after it, collecting both outputs.
-Result run_with_input(const std::string& input);
+Result run_with_input(const std::string& input, const std::string& program = program_path(),
+                      const std::string& directory = "");
 // Runs with standard input on the given descriptor (-1: closed).
 Result run_with_stdin(int in);
 
@@ -70,5 +74,15 @@ struct Range {
     bool contains(unsigned long a) const { return a >= start && a < start + size; }
 };
 Range symbol_range(const std::string& demangled_name);
+
+// Runs a shell command; gives its standard output, and its status in `status`.
+std::string shell(const std::string& command, int* status = nullptr);
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+};
 
 }  // namespace e2e

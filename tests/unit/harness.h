@@ -12,6 +12,7 @@
 #include "console/std_streams.h"
 #include "platform/fake/fake_platform.h"
 #include "runtime/error_stop.h"
+#include "runtime/line_table.h"
 #include "runtime/startup.h"
 
 namespace test {
@@ -20,6 +21,8 @@ namespace fake = platform::fake;
 
 // Every process-wide variable back at its value at load time.
 inline void reset_process() {
+    sys::CloseStabs();
+    sys::StabErr = false;
     fake::reset();
     sys::InOutRes = 0;
     sys::Errno = 0;

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/process.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string opening = "\r\n" + first_prompt;
+const std::string bare = "  \\$[0-9A-F]{8}\r\n";
+
+// The report of a bad first number: the first line, then its location line.
+struct Stop {
+    std::string address;   // 8 digits
+    std::string location;  // the second line, without its line end
+    std::string report;
+    std::optional<int> status;
+};
+
+Stop stop_at(const std::string& input, const std::string& program = program_path(), const std::string& dir = "") {
+    const Result r = run_with_input(input, program, dir);
+    Stop s;
+    s.status = r.status;
+    const auto start = r.out.find("Runtime error");
+    if (start == std::string::npos) return s;
+    s.report = r.out.substr(start);
+    std::smatch m;
+    if (std::regex_search(s.report, m, std::regex("^Runtime error \\d+ at \\$([0-9A-F]{8})\r\n([^\r]*)\r\n")))
+        s.address = m[1], s.location = m[2];
+    return s;
+}
+
+// A report that names nothing: every location line the address alone.
+bool bare_report(const Stop& s) {
+    return std::regex_match(s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(" + bare + "){2}\r\n"));
+}
+
+class LineTable : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string copy(const std::string& name) {
+        const std::string to = dir.path + "/" + name;
+        shell("cp '" + std::string(program_path()) + "' '" + to + "'");
+        return to;
+    }
+};
+
+TEST_F(LineTable, BinutilsReadsOurRecords) {
+    const std::string listing = shell(std::string(OBJDUMP) + " -G " + program_path());
+    // Type, description and text of each record, in order.
+    std::vector<std::string> records;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::string n, type, other, desc, value, strx, text;
+        if (!(f >> n >> type >> other >> desc >> value >> strx)) continue;
+        if (type != "SO" && type != "FUN" && type != "SOL" && type != "SLINE" && type != "HdrSym") continue;
+        f >> text;
+        records.push_back(type + " " + desc + " " + text);
+    }
+    const std::string dir = std::string(SOMMA_SOURCE_DIR) + "/dialogue/";
+    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + dir, "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
+                                         "SOL 0 somma.cpp"};
+    for (int line : {19, 21, 23, 24, 27, 29}) expected.push_back("SLINE " + std::to_string(line) + " ");
+    expected.insert(expected.end(), {"FUN 0 main:F2", "SOL 0 somma.cpp"});
+    for (int line : {34, 36, 37, 38, 39, 40, 42, 44, 45, 47}) expected.push_back("SLINE " + std::to_string(line) + " ");
+    expected.push_back("SO 0 ");
+    EXPECT_EQ(records, expected) << listing;
+}
+
+TEST_F(LineTable, Addr2lineWithoutDwarfAgreesWithReport) {
+    const std::string stabs_only = dir.path + "/stabs-only";
+    int status = 0;
+    shell(std::string(OBJCOPY) + " --strip-debug --keep-section=.stab --keep-section=.stabstr " + program_path() +
+              " " + stabs_only,
+          &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(shell(std::string(OBJDUMP) + " -h " + stabs_only + " | grep -c debug_"), "0\n");
+    const std::pair<std::string, int> cases[] = {{"abc\r\n", 38}, {"1\r\nabc\r\n", 40}};
+    for (const auto& [input, line] : cases) {
+        const Stop s = stop_at(input, stabs_only);  // the copy reports from its own table
+        EXPECT_EQ(s.location, "  $" + s.address + "  main,  line " + std::to_string(line) + " of somma.cpp");
+        const std::string named = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + s.address);
+        EXPECT_NE(named.find("somma.cpp:" + std::to_string(line) + "\n"), std::string::npos) << named;
+    }
+}
+
+class SplitDebug : public LineTable {
+protected:
+    // A stripped executable in its own directory, linked to `debug_name`.
+    std::string split(const std::string& debug_name) {
+        const std::string exe = copy("somma"), debug = dir.path + "/" + debug_name;
+        int st = 0;
+        shell(std::string(OBJCOPY) + " --only-keep-debug " + exe + " " + debug, &st);
+        EXPECT_EQ(st, 0);
+        shell(std::string(STRIP) + " " + exe, &st);
+        EXPECT_EQ(st, 0);
+        shell("cd " + dir.path + " && " + OBJCOPY + " --add-gnu-debuglink=" + debug_name + " somma", &st);
+        EXPECT_EQ(st, 0);
+        return exe;
+    }
+};
+
+TEST_F(SplitDebug, NamesLineFromDebugFileFromAnyDirectory) {
+    const std::string exe = split("somma.debug");
+    for (const std::string& start_in : {dir.path, std::string("/")}) {
+        const Stop s = stop_at("abc\r\n", exe, start_in);
+        EXPECT_EQ(s.location, "  $" + s.address + "  main,  line 38 of somma.cpp") << s.report;
+        EXPECT_EQ(s.status, 106);
+    }
+}
+
+TEST_F(SplitDebug, WrongCrcGivesBareLines) {
+    const std::string exe = split("somma.debug");
+    shell("printf x >> " + dir.path + "/somma.debug");
+    const Stop s = stop_at("abc\r\n", exe);
+    EXPECT_TRUE(bare_report(s)) << s.report;
+    EXPECT_EQ(s.status, 106);
+}
+
+TEST_F(SplitDebug, DebugFileInStartingDirectoryIsNotUsed) {
+    const std::string exe = split("somma.debug");
+    TempDir elsewhere;
+    shell("mv " + dir.path + "/somma.debug " + elsewhere.path + "/");
+    const Stop s = stop_at("abc\r\n", exe, elsewhere.path);
+    EXPECT_TRUE(bare_report(s)) << s.report;
+}
+
+// Damaged copies still run; the report is complete, with bare lines.
+struct Damage {
+    const char* name;
+    std::string command;  // run in the copy's directory on the file "somma"
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedCopy : public LineTable, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
+    copy("somma");
+    int st = 0;
+    shell("cd " + dir.path + " && " + GetParam().command, &st);
+    ASSERT_EQ(st, 0);
+    const Stop s = stop_at("abc\r\n", dir.path + "/somma");
+    EXPECT_TRUE(bare_report(s)) << s.report;
+    EXPECT_EQ(s.status, 106);
+}
+
+// Python code run on the section header of `section` in the copy, with the
+// file in `f` and the header's offset in `h`.
+std::string patch_section(const std::string& section, const std::string& code) {
+    return "python3 - <<'EOF'\n"
+           "import os, struct\n"
+           "f = bytearray(open('somma', 'rb').read())\n"
+           "shoff, = struct.unpack_from('<Q', f, 40)\n"
+           "shnum, shstrndx = struct.unpack_from('<HH', f, 60)\n"
+           "names, = struct.unpack_from('<Q', f, shoff + 64 * shstrndx + 24)\n"
+           "for i in range(shnum):\n"
+           "    h = shoff + 64 * i\n"
+           "    n, = struct.unpack_from('<I', f, h)\n"
+           "    if f[names + n:].split(b'\\0')[0] == b'" + section + "':\n"
+           "        " + code + "\n"
+           "open('somma', 'wb').write(f)\n"
+           "EOF";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
+    Damage{"section_table_cut_off", "python3 -c \"import struct; f=open('somma','rb').read(); "
+                                    "open('somma','wb').write(f[:struct.unpack_from('<Q', f, 40)[0] + 100])\""},
+    Damage{"stab_larger_than_file", patch_section(".stab", "struct.pack_into('<Q', f, h + 32, 1 << 40)")},
+    Damage{"stab_past_end", patch_section(".stab", "struct.pack_into('<Q', f, h + 24, len(f) + 12)")},
+    Damage{"stabstr_past_end", patch_section(".stabstr", "struct.pack_into('<Q', f, h + 24, 0xFFFFFFFF)")},
+    Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)")}));
+
+TEST_F(LineTable, GarbageRecordsGiveCompleteReport) {
+    for (int run = 0; run < 5; ++run) {
+        copy("somma");
+        int st = 0;
+        shell("cd " + dir.path + " && " +
+                  patch_section(".stab", "o, = struct.unpack_from('<Q', f, h + 24); f[o + 12:o + 288] = os.urandom(276)"),
+              &st);
+        ASSERT_EQ(st, 0);
+        const Stop s = stop_at("abc\r\n", dir.path + "/somma");
+        EXPECT_TRUE(std::regex_match(
+            s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(  \\$[0-9A-F]{8}[^\r\n]*\r\n){2}\r\n")))
+            << s.report;
+        EXPECT_EQ(s.status, 106);
+    }
+}
+
+}  // namespace

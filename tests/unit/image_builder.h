@@ -1,0 +1,116 @@
+// Small synthetic executables and line tables for the lookup's tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct Section {
+    std::string name;
+    std::string bytes;
+    std::uint32_t type = 1;  // SHT_PROGBITS
+};
+
+inline void put_le(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// An ELF file with one loadable segment at `base` and the given sections:
+// header, program header, section contents, names, section table.
+inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true) {
+    const int w = wide ? 8 : 4;
+    const std::uint64_t eh = wide ? 64 : 52, ph = wide ? 56 : 32, sh = wide ? 64 : 40;
+    std::string body, names(1, '\0');
+    std::vector<std::uint64_t> offsets, name_at;
+    for (const Section& s : sections) {
+        offsets.push_back(eh + ph + body.size());
+        body += s.bytes;
+        name_at.push_back(names.size());
+        names += s.name + '\0';
+    }
+    const std::uint64_t names_offset = eh + ph + body.size();
+    const std::uint64_t shoff = names_offset + names.size();
+    const auto shnum = static_cast<std::uint16_t>(sections.size() + 2);  // null, sections, names
+
+    std::string f = std::string("\x7f" "ELF", 4);
+    f.push_back(wide ? 2 : 1);
+    f += std::string("\x01\x01\0\0\0\0\0\0\0\0\0", 11);
+    put_le(f, 2, 2);                  // ET_EXEC
+    put_le(f, wide ? 62 : 3, 2);      // machine
+    put_le(f, 1, 4);                  // version
+    put_le(f, base, w);               // entry
+    put_le(f, eh, w);                 // phoff
+    put_le(f, shoff, w);              // shoff
+    put_le(f, 0, 4);                  // flags
+    put_le(f, eh, 2);
+    put_le(f, ph, 2);
+    put_le(f, 1, 2);
+    put_le(f, sh, 2);
+    put_le(f, shnum, 2);
+    put_le(f, shnum - 1, 2);          // names last
+    // PT_LOAD
+    put_le(f, 1, 4);
+    if (wide) put_le(f, 5, 4);
+    put_le(f, 0, w);                  // offset
+    put_le(f, base, w);               // vaddr
+    put_le(f, base, w);               // paddr
+    put_le(f, 0x1000, w);             // filesz
+    put_le(f, 0x1000, w);             // memsz
+    if (!wide) put_le(f, 5, 4);
+    put_le(f, 0x1000, w);             // align
+    f += body + names;
+    const auto section_header = [&](std::uint32_t name, std::uint32_t type, std::uint64_t offset, std::uint64_t size) {
+        put_le(f, name, 4);
+        put_le(f, type, 4);
+        put_le(f, 0, w);              // flags
+        put_le(f, 0, w);              // addr
+        put_le(f, offset, w);
+        put_le(f, size, w);
+        put_le(f, 0, 4);              // link
+        put_le(f, 0, 4);              // info
+        put_le(f, 1, w);              // addralign
+        put_le(f, 0, w);              // entsize
+    };
+    section_header(0, 0, 0, 0);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        section_header(static_cast<std::uint32_t>(name_at[i]), sections[i].type, offsets[i], sections[i].bytes.size());
+    section_header(0, 3, names_offset, names.size());  // SHT_STRTAB, unnamed
+    return f;
+}
+
+struct Stab {
+    std::uint8_t type;
+    std::string text;
+    std::uint16_t desc;
+    std::uint32_t value;
+};
+
+// .stab (with its header record first) and .stabstr of the given records.
+inline std::vector<Section> stab_sections(const std::vector<Stab>& records) {
+    std::string stab, strings(1, '\0');
+    std::vector<std::uint32_t> strx;
+    for (const Stab& r : records) {
+        if (r.text.empty()) {
+            strx.push_back(0);
+            continue;
+        }
+        strx.push_back(static_cast<std::uint32_t>(strings.size()));
+        strings += r.text + '\0';
+    }
+    put_le(stab, 0, 4);
+    put_le(stab, 0, 2);
+    put_le(stab, records.size(), 2);
+    put_le(stab, strings.size(), 4);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        put_le(stab, strx[i], 4);
+        put_le(stab, records[i].type, 1);
+        put_le(stab, 0, 1);
+        put_le(stab, records[i].desc, 2);
+        put_le(stab, records[i].value, 4);
+    }
+    return {{".stab", stab}, {".stabstr", strings}};
+}
+
+}  // namespace test

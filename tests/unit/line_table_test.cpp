@@ -1,0 +1,282 @@
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "image_builder.h"
+#include "runtime/debug_link.h"
+#include "runtime/image.h"
+#include "runtime/stab_scan.h"
+
+namespace {
+
+using namespace sys;
+using test::Section;
+using test::Stab;
+
+// The shape of the program's own table: a directory and file pair, then each
+// routine with its included-file record and line records, then the end mark.
+const std::vector<Stab> program_table = {
+    {N_SO, "/src/", 0, 0x401000},     {N_SO, "prog.c", 0, 0x401000},
+    {N_FUN, "SOMMA:F1", 0, 0x401000}, {N_SOL, "prog.c", 0, 0x401000},
+    {N_SLINE, "", 19, 0x0},           {N_SLINE, "", 21, 0x4},
+    {N_SLINE, "", 23, 0x8},           {N_FUN, "main:F2", 0, 0x401100},
+    {N_SOL, "prog.c", 0, 0x401100},   {N_SLINE, "", 34, 0x0},
+    {N_SLINE, "", 36, 0x10},          {N_SLINE, "", 37, 0x20},
+    {N_SO, "", 0, 0x401200}};
+
+const char* const program = "/bin/prog";
+
+class Lookup : public test::ProcessTest {
+protected:
+    // Installs a program file with these sections, loaded at `base` (its image
+    // asks for 0x400000).
+    void install(const std::vector<Section>& sections, std::uintptr_t base = 0x400000) {
+        auto& s = test::fake::state();
+        s.files[program] = test::elf_image(0x400000, sections);
+        s.modules = {{base, base + 0x100000, base, program}};
+        s.executable = program;
+    }
+    void install(const std::vector<Stab>& records, std::uintptr_t base = 0x400000) {
+        install(test::stab_sections(records), base);
+    }
+    std::string line_for(CodeAddr a) { return std::string(BackTraceStrFunc(a).view()); }
+};
+
+struct LineCase {
+    const char* name;
+    std::vector<Stab> records;
+    CodeAddr address;
+    std::string line;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LocationLine : public Lookup, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LocationLine, NamesFunctionLineAndFile) {
+    const LineCase& c = GetParam();
+    install(c.records);
+    EXPECT_EQ(line_for(c.address), c.line);
+    EXPECT_EQ(BackTraceStrFunc, StabBackTraceStr);  // restored after a success
+    EXPECT_TRUE(test::fake::state().open_files.empty());  // closed after a success
+}
+
+const std::string long_name(300, 'n');
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocationLine, ::testing::Values(
+    LineCase{"inside_statement", program_table, 0x401115, "  $00401115  main,  line 36 of prog.c"},
+    // The return point of a statement's last call is the next one's start.
+    LineCase{"next_statement_start", program_table, 0x401120, "  $00401120  main,  line 36 of prog.c"},
+    LineCase{"last_statement", program_table, 0x4011F0, "  $004011F0  main,  line 37 of prog.c"},
+    LineCase{"function_start", program_table, 0x401100, "  $00401100  main,  of prog.c"},
+    LineCase{"first_routine", program_table, 0x401005, "  $00401005  SOMMA,  line 21 of prog.c"},
+    LineCase{"below_every_record", program_table, 0x400FFF, "  $00400FFF"},
+    LineCase{"at_end_mark", program_table, 0x401200, "  $00401200"},
+    LineCase{"past_end_mark", program_table, 0x405000, "  $00405000"},
+    LineCase{"name_without_colon", {{N_FUN, "plain", 0, 0x401000}, {N_SLINE, "", 7, 0}}, 0x401010,
+             "  $00401010  plain"},
+    LineCase{"directory_pair", {{N_SO, "/src/", 0, 0x401000}, {N_SO, "prog.c", 0, 0x401000},
+                                {N_FUN, "f:F1", 0, 0x401000}, {N_SLINE, "", 3, 0}},
+             0x401001, "  $00401001  f,  line 3 of /src/prog.c"},
+    LineCase{"data_line_records", {{N_SOL, "d.c", 0, 0x401000}, {N_DSLINE, "", 5, 0x401000},
+                                   {N_BSLINE, "", 6, 0x401008}},
+             0x401009, "  $00401009 line 6 of d.c"},
+    LineCase{"longest_line_is_cut", {{N_FUN, long_name + ":F1", 0, 0x401000}, {N_SOL, long_name, 0, 0x401000},
+                                     {N_SLINE, "", 9, 0}},
+             0x401001, "  $00401001  " + std::string(255 - 13, 'n')}));
+
+TEST_F(Lookup, FollowsTheLoadedBase) {
+    install(program_table, 0x10400000);  // the loader moved the image
+    EXPECT_EQ(line_for(0x10401115), "  $10401115  main,  line 36 of prog.c");
+}
+
+TEST_F(Lookup, TwoLookupsOpenTheFileTwice) {
+    install(program_table);
+    line_for(0x401115);
+    line_for(0x401005);
+    EXPECT_EQ(test::fake::state().opened, (std::vector<std::string>{program, program}));
+}
+
+TEST_F(Lookup, UnreadableFileIsTriedOnce) {
+    test::fake::state().modules = {{0x400000, 0x500000, 0x400000, "/bin/missing"}};
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_EQ(line_for(0x401116), "  $00401116");
+    EXPECT_EQ(BackTraceStrFunc, SysBackTraceStr);  // plain for the rest of the run
+    EXPECT_EQ(test::fake::state().opened.size(), 1u);
+    EXPECT_FALSE(StabErr);
+}
+
+TEST_F(Lookup, NoLineTableSetsStabErr) {
+    install(std::vector<Section>{{".text", "code"}});
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_TRUE(StabErr);
+    ShortString f, s;
+    std::int32_t l;
+    EXPECT_FALSE(GetLineInfo(0x401115, f, s, l));
+    EXPECT_EQ(test::fake::state().opened.size(), 1u);
+}
+
+TEST_F(Lookup, PendingCodeFailsTheOpenAndIsTaken) {
+    install(program_table);
+    InOutRes = 101;
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_EQ(InOutRes, 0);
+    EXPECT_TRUE(test::fake::state().opened.empty());
+}
+
+TEST_F(Lookup, WithoutModuleUsesOwnFileAtItsPreferredBase) {
+    install(program_table);
+    test::fake::state().modules.clear();
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
+
+TEST_F(Lookup, FailedReadOfOpenFileStopsWithItsCode) {
+    install(program_table);
+    test::fake::state().fail_file_read = 30;  // read fault
+    EXPECT_EQ(test::run_to_exit([] { StabBackTraceStr(0x401115); }), 161u);
+}
+
+// Damaged files: the lookup fails, the line is the address alone, no read
+// leaves the file or a buffer.
+struct DamageCase {
+    const char* name;
+    void (*damage)(std::string& file);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFile : public Lookup, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFile, GivesBareLine) {
+    install(program_table);
+    GetParam().damage(test::fake::state().files[program]);
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+}
+
+// Offsets into a built image: the section table's place, and a header's field.
+std::uint64_t shoff(const std::string& f) { return le64(reinterpret_cast<const std::uint8_t*>(f.data()) + 40); }
+std::size_t section_field(const std::string& f, int section, int field) { return shoff(f) + 64 * section + field; }
+void set64(std::string& f, std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::Values(
+    DamageCase{"empty", [](std::string& f) { f.clear(); }},
+    DamageCase{"shorter_than_header", [](std::string& f) { f.resize(40); }},
+    DamageCase{"not_elf", [](std::string& f) { f[1] = 'X'; }},
+    DamageCase{"section_table_cut_off", [](std::string& f) { f.resize(shoff(f) + 10); }},
+    DamageCase{"section_table_far_away", [](std::string& f) { set64(f, 40, 0xFFFFFFFFFFFFFF00ull); }},
+    DamageCase{"stab_larger_than_file", [](std::string& f) { set64(f, section_field(f, 1, 32), 1ull << 40); }},
+    DamageCase{"stab_offset_past_end", [](std::string& f) { set64(f, section_field(f, 1, 24), f.size()); }},
+    DamageCase{"string_offset_past_end", [](std::string& f) {
+        // Every record's text far beyond .stabstr.
+        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
+        for (std::size_t r = 1; r <= program_table.size(); ++r)
+            for (int i = 0; i < 4; ++i) f[stab + 12 * r + i] = '\xF0';
+    }}));
+
+TEST_F(Lookup, StringsWithoutNulAreCut) {
+    auto sections = test::stab_sections({{N_FUN, "f:F1", 0, 0x401000}});
+    sections[1].bytes = std::string(600, 'x');  // .stabstr with no NUL at all
+    install(sections);
+    const std::string line = line_for(0x401001);
+    EXPECT_EQ(line, "  $00401001  " + std::string(254, 'x').substr(0, 255 - 13));
+}
+
+// A separate debug file named by .gnu_debuglink.
+std::string debuglink(const std::string& name, std::uint32_t crc) {
+    std::string s = name + '\0';
+    while (s.size() % 4) s.push_back('\0');
+    test::put_le(s, crc, 4);
+    return s;
+}
+
+std::uint32_t crc_of(const std::string& bytes) {
+    return crc32_update(0, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+}
+
+TEST(Crc32, StandardCheckValue) { EXPECT_EQ(crc_of("123456789"), 0xCBF43926u); }
+
+TEST(DebugFilePath, BesideTheExecutableOrAbsolute) {
+    char path[64];
+    ASSERT_TRUE(debug_file_path("/opt/app/prog", "prog.debug", path, sizeof path));
+    EXPECT_STREQ(path, "/opt/app/prog.debug");
+    ASSERT_TRUE(debug_file_path("/opt/app/prog", "/usr/lib/debug/prog.debug", path, sizeof path));
+    EXPECT_STREQ(path, "/usr/lib/debug/prog.debug");
+    EXPECT_FALSE(debug_file_path("prog", "prog.debug", path, sizeof path));  // never the current directory
+    EXPECT_FALSE(debug_file_path("/opt/app/prog", "", path, sizeof path));
+    EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(70, 'x').c_str(), path, sizeof path));
+}
+
+class DebugLink : public Lookup {
+protected:
+    void install_split(const std::string& link_name, const std::string& debug_path, bool right_crc) {
+        const std::string debug = test::elf_image(0x400000, test::stab_sections(program_table));
+        install(std::vector<Section>{{".gnu_debuglink", debuglink(link_name, crc_of(debug) + (right_crc ? 0 : 1))}});
+        test::fake::state().files[debug_path] = debug;
+    }
+};
+
+TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
+    install_split("prog.debug", "/bin/prog.debug", true);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
+
+TEST_F(DebugLink, UsesAbsoluteNameAsNamed) {
+    install_split("/usr/lib/debug/prog.debug", "/usr/lib/debug/prog.debug", true);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
+
+TEST_F(DebugLink, IgnoresWrongCrc) {
+    install_split("prog.debug", "/bin/prog.debug", false);
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_TRUE(StabErr);  // the executable itself has no table
+}
+
+TEST_F(DebugLink, NeverLooksInTheCurrentDirectory) {
+    install_split("prog.debug", "prog.debug", true);
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    for (const std::string& p : test::fake::state().opened) EXPECT_NE(p, "prog.debug");
+}
+
+// The ELF reader on its own.
+class ElfReader : public Lookup {
+protected:
+    bool read(const std::string& bytes, ImageInfo& info) {
+        test::fake::state().files["/f"] = bytes;
+        platform::Handle h;
+        EXPECT_TRUE(platform::open_file("/f", h));
+        return read_elf_image(h, bytes.size(), info);
+    }
+};
+
+TEST_F(ElfReader, FindsSectionsByExactNameInBothWidths) {
+    for (bool wide : {true, false}) {
+        ImageInfo info;
+        ASSERT_TRUE(read(test::elf_image(0x8048000, {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}}, wide), info));
+        EXPECT_EQ(info.image_base, 0x8048000u);
+        EXPECT_TRUE(info.stab.present);
+        EXPECT_EQ(info.stab.size, 3u);
+        EXPECT_EQ(info.stabstr.size, 2u);
+        EXPECT_FALSE(info.debuglink.present);
+    }
+}
+
+TEST_F(ElfReader, SectionWithoutFileContentsIsAbsent) {
+    ImageInfo info;
+    ASSERT_TRUE(read(test::elf_image(0x400000, {{".stab", "abc", 8 /* SHT_NOBITS */}}), info));
+    EXPECT_FALSE(info.stab.present);
+}
+
+// The rules on their own, record by record.
+TEST(StabScan, ExactHitKeepsEarlierLineAndIsReported) {
+    StabScan scan(0x1010);
+    scan.feed({0, N_FUN, 0, 0, 0x1000});
+    scan.feed({0, N_SLINE, 0, 5, 0x4});
+    EXPECT_FALSE(scan.exact_hit());
+    scan.feed({0, N_SLINE, 0, 6, 0x10});
+    EXPECT_TRUE(scan.exact_hit());
+    EXPECT_EQ(scan.line.record.desc, 5);
+}
+
+}  // namespace
