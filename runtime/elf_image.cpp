@@ -21,14 +21,21 @@ constexpr Layout elf64{true, 64, 56, 64};
 // A field of the header's natural width.
 std::uint64_t word(const Layout& l, const std::uint8_t* p) { return l.wide ? le64(p) : le32(p); }
 
-// Compares the name at `at` in the section-name table with `name`, its
-// terminating NUL included, so that ".stab" never matches ".stabstr".
-bool name_is(platform::Handle h, const FileSection& names, std::uint32_t at, const char* name) {
-    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(name)) + 1;
-    if (!within(at, length, names.size)) return false;
-    char got[16];
-    read_at(h, names.offset + at, got, length);
-    return std::memcmp(got, name, length) == 0;
+// The longest name looked for, ".gnu_debuglink", with its NUL.
+constexpr std::uint32_t name_bytes = 15;
+
+// The first bytes of the name at `at` in the section-name table; zeros past
+// the table's end.
+void read_name(platform::Handle h, const FileSection& names, std::uint32_t at, char (&name)[name_bytes]) {
+    std::memset(name, 0, sizeof name);
+    if (at >= names.size) return;
+    const std::uint32_t n = names.size - at < name_bytes ? names.size - at : name_bytes;
+    read_at(h, names.offset + at, name, n);
+}
+
+// Compared with the terminating NUL, so that ".stab" never matches ".stabstr".
+bool name_is(const char (&name)[name_bytes], const char* wanted) {
+    return std::memcmp(name, wanted, std::strlen(wanted) + 1) == 0;
 }
 
 }  // namespace
@@ -85,9 +92,11 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
         FileSection s;
         section(i, name, s);
         if (!s.present) continue;
-        if (name_is(h, names, name, ".stab")) info.stab = s;
-        else if (name_is(h, names, name, ".stabstr")) info.stabstr = s;
-        else if (name_is(h, names, name, ".gnu_debuglink")) info.debuglink = s;
+        char text[name_bytes];
+        read_name(h, names, name, text);
+        if (name_is(text, ".stab")) info.stab = s;
+        else if (name_is(text, ".stabstr")) info.stabstr = s;
+        else if (name_is(text, ".gnu_debuglink")) info.debuglink = s;
     }
     return true;
 }

@@ -1,0 +1,62 @@
+// The lookup on the built program's own table: the return point of every
+// check in main names the statement that the check belongs to, also for the
+// last check of a statement, whose return point is the next statement's start.
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+std::string shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[4096];
+    for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    if (p) pclose(p);
+    return out;
+}
+
+// The return points of the calls of IOCheck in main, in address order.
+std::vector<sys::CodeAddr> check_return_points() {
+    std::istringstream listing(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + SOMMA_EXE));
+    std::vector<sys::CodeAddr> points;
+    bool in_main = false, after_call = false;
+    const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
+    for (std::string line; std::getline(listing, line);) {
+        if (line.find("<_ZN7program4mainEv>:") != std::string::npos) in_main = true;
+        else if (line.find(">:") != std::string::npos) in_main = false;
+        std::smatch m;
+        if (!in_main || !std::regex_match(line, m, insn)) continue;
+        if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
+        after_call = m[2].str().find("<_ZN3sys7IOCheckEv>") != std::string::npos && m[2].str().find("call") == 0;
+    }
+    return points;
+}
+
+TEST(ProgramTable, EveryCheckInMainNamesItsStatement) {
+    test::reset_process();
+    sys::InitializeUnits();
+    std::ifstream in(SOMMA_EXE, std::ios::binary);
+    auto& fake = test::fake::state();
+    fake.files["/somma"] = std::string(std::istreambuf_iterator<char>(in), {});
+    fake.modules = {{0x400000, 0x80000000, 0x400000, "/somma"}};  // non-PIE: loaded where it asks
+
+    const std::vector<int> statement_of_check = {36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45};
+    const auto points = check_return_points();
+    ASSERT_EQ(points.size(), statement_of_check.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        sys::ShortString function, source;
+        std::int32_t line = 0;
+        ASSERT_TRUE(sys::GetLineInfo(points[i], function, source, line));
+        EXPECT_EQ(function.view(), "main");
+        EXPECT_EQ(source.view(), "somma.cpp");
+        EXPECT_EQ(line, statement_of_check[i]) << "check " << i << " at " << std::hex << points[i];
+    }
+}
+
+}  // namespace
