@@ -21,6 +21,16 @@ else()
     BUILD_ALWAYS ON)
 endif()
 
+# GNU objcopy gives a new PE section no address of its own, so the image would
+# not load; llvm-objcopy places it after the others.
+if(WIN32)
+  find_program(SOMMA_SECTION_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+  set(_section_flags readonly,debug)
+else()
+  set(SOMMA_SECTION_OBJCOPY ${CMAKE_OBJCOPY})
+  set(_section_flags readonly,debug)
+endif()
+
 # add_line_table(TARGET SOURCE ROUTINE...): after TARGET links, adds .stab and
 # .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE.
 function(add_line_table target source)
@@ -29,7 +39,9 @@ function(add_line_table target source)
   add_dependencies(${target} stabwriter_host)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
-    COMMAND ${CMAKE_OBJCOPY} --add-section .stab=${dir}/stab --add-section .stabstr=${dir}/stabstr
+    COMMAND ${SOMMA_SECTION_OBJCOPY}
+            --add-section .stab=${dir}/stab --set-section-flags .stab=${_section_flags}
+            --add-section .stabstr=${dir}/stabstr --set-section-flags .stabstr=${_section_flags}
             $<TARGET_FILE:${target}>
     COMMENT "Writing the line table of ${target}"
     VERBATIM)

@@ -62,6 +62,12 @@ bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::si
 // The path of the running program's own executable file.
 bool executable_path(char* path, std::size_t capacity);
 
+// Paths, in the system's own form: where the directory part of `path` ends
+// (just past its last separator; 0 when it has none), and whether a path is
+// absolute.
+std::size_t directory_length(const char* path);
+bool is_absolute_path(const char* path);
+
 // Opens an existing file for reading; others may go on reading and writing it.
 bool open_file(const char* path, Handle& h);
 // Moves the file position to `offset` bytes from the start.

@@ -42,10 +42,9 @@ std::uint32_t crc32_update(std::uint32_t crc, const std::uint8_t* bytes, std::ui
 bool debug_file_path(const char* executable, const char* name, char* path, std::size_t capacity) {
     const std::size_t name_length = std::strlen(name);
     std::size_t dir_length = 0;
-    if (name[0] != '/') {
-        const char* slash = std::strrchr(executable, '/');
-        if (!slash) return false;  // no directory known: nowhere safe to look
-        dir_length = static_cast<std::size_t>(slash - executable) + 1;
+    if (!platform::is_absolute_path(name)) {
+        dir_length = platform::directory_length(executable);
+        if (dir_length == 0) return false;  // no directory known: nowhere safe to look
     }
     if (name_length == 0 || dir_length + name_length + 1 > capacity) return false;
     std::memcpy(path, executable, dir_length);

@@ -21,23 +21,6 @@ constexpr Layout elf64{true, 64, 56, 64};
 // A field of the header's natural width.
 std::uint64_t word(const Layout& l, const std::uint8_t* p) { return l.wide ? le64(p) : le32(p); }
 
-// The longest name looked for, ".gnu_debuglink", with its NUL.
-constexpr std::uint32_t name_bytes = 15;
-
-// The first bytes of the name at `at` in the section-name table; zeros past
-// the table's end.
-void read_name(platform::Handle h, const FileSection& names, std::uint32_t at, char (&name)[name_bytes]) {
-    std::memset(name, 0, sizeof name);
-    if (at >= names.size) return;
-    const std::uint32_t n = names.size - at < name_bytes ? names.size - at : name_bytes;
-    read_at(h, names.offset + at, name, n);
-}
-
-// Compared with the terminating NUL, so that ".stab" never matches ".stabstr".
-bool name_is(const char (&name)[name_bytes], const char* wanted) {
-    return std::memcmp(name, wanted, std::strlen(wanted) + 1) == 0;
-}
-
 }  // namespace
 
 bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
@@ -91,12 +74,8 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
         std::uint32_t name;
         FileSection s;
         section(i, name, s);
-        if (!s.present) continue;
-        char text[name_bytes];
-        read_name(h, names, name, text);
-        if (name_is(text, ".stab")) info.stab = s;
-        else if (name_is(text, ".stabstr")) info.stabstr = s;
-        else if (name_is(text, ".gnu_debuglink")) info.debuglink = s;
+        if (!s.present || name >= names.size) continue;
+        note_section(info, read_section_name(h, names.offset + name, std::uint64_t{names.offset} + names.size), s);
     }
     return true;
 }

@@ -36,6 +36,20 @@ constexpr bool within(std::uint64_t offset, std::uint64_t count, std::uint64_t s
 // that delivers fewer bytes (code 100), stops the program through IOCheck.
 void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count);
 
+// The first bytes of a section's name: enough for the longest name looked
+// for, ".gnu_debuglink", with its NUL; zeros past what was read.
+struct SectionName {
+    static constexpr std::uint32_t capacity = 15;
+    char bytes[capacity] = {};
+};
+
+// Reads a NUL-terminated name at `offset`, never past `end` (a file offset).
+SectionName read_section_name(platform::Handle h, std::uint32_t offset, std::uint64_t end);
+
+// Keeps the section in `info` if it is one the lookup needs. Names compare
+// with their NUL, so that ".stab" never matches ".stabstr".
+void note_section(ImageInfo& info, const SectionName& name, const FileSection& section);
+
 // Little-endian fields of a file's bytes.
 inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 inline std::uint32_t le32(const std::uint8_t* p) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "console/text_rec.h"
 #include "runtime/error_stop.h"
 #include "runtime/image.h"
@@ -16,6 +18,21 @@ void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32
         InOutRes = ShortRead;
     }
     IOCheck();
+}
+
+SectionName read_section_name(platform::Handle h, std::uint32_t offset, std::uint64_t end) {
+    SectionName name;
+    if (offset >= end) return name;
+    const std::uint64_t left = end - offset;
+    read_at(h, offset, name.bytes, left < SectionName::capacity ? static_cast<std::uint32_t>(left) : SectionName::capacity);
+    return name;
+}
+
+void note_section(ImageInfo& info, const SectionName& name, const FileSection& section) {
+    const auto is = [&name](const char* wanted) { return std::memcmp(name.bytes, wanted, std::strlen(wanted) + 1) == 0; };
+    if (is(".stab")) info.stab = section;
+    else if (is(".stabstr")) info.stabstr = section;
+    else if (is(".gnu_debuglink")) info.debuglink = section;
 }
 
 }  // namespace sys

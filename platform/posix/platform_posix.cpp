@@ -160,4 +160,11 @@ bool file_size(Handle h, std::uint64_t& size) {
 
 void close_file(Handle h) { ::close(fd_of(h)); }
 
+std::size_t directory_length(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? static_cast<std::size_t>(slash - path) + 1 : 0;
+}
+
+bool is_absolute_path(const char* path) { return path[0] == '/'; }
+
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <regex>
 #include <thread>
 
-#include "tests/e2e/process.h"
+#include "process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "tests/e2e/process.h"
+#include "process.h"
 
 namespace {
 
@@ -14,14 +14,17 @@ using namespace e2e;
 const std::string opening = "\r\n" + first_prompt;
 
 TEST(Faults, StandardInputClosed) {
+    // Invalid handle (6); wine answers the read of a closed standard input
+    // with ERROR_INVALID_FUNCTION (1) instead.
+    const int code = windows_program() ? 1 : 6;
     const Result r = run_with_stdin(-1);
     EXPECT_TRUE(std::regex_match(r.out, std::regex(std::regex_replace(opening, std::regex("[.+]"), "\\$&") +
-                                                   "Runtime error 6 at \\$[0-9A-F]{8}\r\n"
+                                                   "Runtime error " + std::to_string(code) + " at \\$[0-9A-F]{8}\r\n"
                                                    "  \\$[0-9A-F]{8}  main,  line 38 of somma\\.cpp\r\n"
                                                    "  \\$[0-9A-F]{8}\r\n\r\n")))
         << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 6);
+    EXPECT_EQ(r.status, code);
 }
 
 TEST(Faults, StandardInputIsADirectory) {

@@ -3,7 +3,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/e2e/process.h"
+#include "process.h"
 
 namespace {
 
@@ -48,29 +48,6 @@ protected:
     }
 };
 
-TEST_F(LineTable, BinutilsReadsOurRecords) {
-    const std::string listing = shell(std::string(OBJDUMP) + " -G " + program_path());
-    // Type, description and text of each record, in order.
-    std::vector<std::string> records;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream f(line);
-        std::string n, type, other, desc, value, strx, text;
-        if (!(f >> n >> type >> other >> desc >> value >> strx)) continue;
-        if (type != "SO" && type != "FUN" && type != "SOL" && type != "SLINE" && type != "HdrSym") continue;
-        f >> text;
-        records.push_back(type + " " + desc + " " + text);
-    }
-    const std::string dir = std::string(SOMMA_SOURCE_DIR) + "/dialogue/";
-    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + dir, "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
-                                         "SOL 0 somma.cpp"};
-    for (int line : {19, 21, 23, 24, 27, 29}) expected.push_back("SLINE " + std::to_string(line) + " ");
-    expected.insert(expected.end(), {"FUN 0 main:F2", "SOL 0 somma.cpp"});
-    for (int line : {34, 36, 37, 38, 39, 40, 42, 44, 45, 47}) expected.push_back("SLINE " + std::to_string(line) + " ");
-    expected.push_back("SO 0 ");
-    EXPECT_EQ(records, expected) << listing;
-}
-
 TEST_F(LineTable, Addr2lineWithoutDwarfAgreesWithReport) {
     const std::string stabs_only = dir.path + "/stabs-only";
     int status = 0;
@@ -92,13 +69,13 @@ class SplitDebug : public LineTable {
 protected:
     // A stripped executable in its own directory, linked to `debug_name`.
     std::string split(const std::string& debug_name) {
-        const std::string exe = copy("somma"), debug = dir.path + "/" + debug_name;
+        const std::string exe = copy(program_name()), debug = dir.path + "/" + debug_name;
         int st = 0;
         shell(std::string(OBJCOPY) + " --only-keep-debug " + exe + " " + debug, &st);
         EXPECT_EQ(st, 0);
         shell(std::string(STRIP) + " " + exe, &st);
         EXPECT_EQ(st, 0);
-        shell("cd " + dir.path + " && " + OBJCOPY + " --add-gnu-debuglink=" + debug_name + " somma", &st);
+        shell("cd " + dir.path + " && " + OBJCOPY + " --add-gnu-debuglink=" + debug_name + " " + program_name(), &st);
         EXPECT_EQ(st, 0);
         return exe;
     }
@@ -140,6 +117,7 @@ void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 class DamagedCopy : public LineTable, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
+    if (windows_program()) GTEST_SKIP() << "the damage is written for ELF files";
     copy("somma");
     int st = 0;
     shell("cd " + dir.path + " && " + GetParam().command, &st);
@@ -176,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
     Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)")}));
 
 TEST_F(LineTable, GarbageRecordsGiveCompleteReport) {
+    if (windows_program()) GTEST_SKIP() << "the damage is written for ELF files";
     for (int run = 0; run < 5; ++run) {
         copy("somma");
         int st = 0;

@@ -1,4 +1,4 @@
-#include "tests/e2e/process.h"
+#include "process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -16,13 +18,29 @@
 namespace e2e {
 
 const char* program_path() { return SOMMA_EXE; }
+const char* emulator() { return SOMMA_EMULATOR; }
+
+bool windows_program() {
+    std::ifstream in(program_path(), std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    return magic[0] == 'M' && magic[1] == 'Z';
+}
+
+std::string program_name() {
+    const std::string p = program_path();
+    return p.substr(p.find_last_of('/') + 1);
+}
 
 namespace {
 
 [[noreturn]] void exec_program(const std::string& program = program_path(), const std::string& directory = "") {
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);  // as a shell starts it; the tests ignore it
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (emulator()[0] != '\0')
+        execl(emulator(), emulator(), program.c_str(), static_cast<char*>(nullptr));
+    else
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -73,6 +91,7 @@ Child Child::start_on_terminal() {
     }
     return c;
 }
+
 
 std::optional<int> Child::wait(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -188,20 +207,26 @@ Result run_with_stdin(int fd) {
 }
 
 Range symbol_range(const std::string& name) {
-    const std::string cmd = std::string("nm -C -S ") + program_path();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
+    // Sorted by address: a symbol reaches up to the next one, in every format.
+    std::istringstream listing(shell(std::string(NM) + " -C -n --defined-only " + program_path()));
     Range r;
-    char line[1024];
-    while (fgets(line, sizeof line, p)) {
+    bool found = false;
+    for (std::string line; std::getline(listing, line);) {
         std::istringstream in(line);
-        std::string addr, size, type, rest;
-        in >> addr >> size >> type;
+        std::string addr, type, rest;
+        in >> addr >> type;
         std::getline(in, rest);
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (rest == name) r = {std::stoul(addr, nullptr, 16), std::stoul(size, nullptr, 16)};
+        const unsigned long at = std::stoul(addr, nullptr, 16);
+        if (found && at > r.start) {
+            r.size = at - r.start;
+            break;
+        }
+        if (rest == name) {
+            r.start = at;
+            found = true;
+        }
     }
-    pclose(p);
     return r;
 }
 

@@ -12,9 +12,14 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// The program under test (the emulator's command line goes before it, when
-// there is one).
+// The program under test, and what runs it when it is not native (empty
+// otherwise).
 const char* program_path();
+const char* emulator();
+// True when the program is a Windows executable (run under the emulator).
+bool windows_program();
+// The program file's name without its directory.
+std::string program_name();
 
 // A started program. Descriptors given as -1 are left closed in the child.
 class Child {

@@ -2,37 +2,66 @@
 
 #include <unistd.h>
 
+#include <regex>
 #include <thread>
 
-#include "tests/e2e/process.h"
+#include "process.h"
 
 namespace {
 
 using namespace e2e;
+
+// What the terminal shows: the output without its control sequences (a
+// console under wine draws with them, and moves the cursor over a trailing
+// blank instead of writing it).
+std::string shown(const std::string& bytes) {
+    return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+}
+
+// Reads until the screen shows `text`; gives whether it did.
+bool shows(int screen, const std::string& text) {
+    std::string seen;
+    for (int i = 0; i < 50 && shown(seen).find(text) == std::string::npos; ++i) {
+        const std::string more = read_until(screen, text, 100ms);
+        seen += more;
+    }
+    return shown(seen).find(text) != std::string::npos;
+}
+
+// Types as a person does, a moment after the prompt shows (a console under
+// wine sets up the terminal only when it starts to read, dropping what came
+// before).
+void type(int screen, const std::string& keys) {
+    std::this_thread::sleep_for(300ms);
+    write_all(screen, keys);
+}
+
+// The prompts as they look, without their trailing blank.
+const std::string first_shown = first_prompt.substr(0, first_prompt.size() - 1);
+const std::string second_shown = second_prompt.substr(0, second_prompt.size() - 1);
 
 // On a terminal, as a person would use it: each prompt is on the screen
 // before anything is typed, and the result stays there until the last Enter.
 TEST(Terminal, DialogueAsAPersonSeesIt) {
     Child c = Child::start_on_terminal();
     const int screen = c.terminal();
-    EXPECT_NE(read_until(screen, first_prompt).find(first_prompt), std::string::npos);
-    write_all(screen, "3\r");
-    EXPECT_NE(read_until(screen, second_prompt).find(second_prompt), std::string::npos);
-    write_all(screen, "4\r");
-    EXPECT_NE(read_until(screen, "3 + 4 = 7").find("3 + 4 = 7"), std::string::npos);
+    EXPECT_TRUE(shows(screen, first_shown));
+    type(screen, "3\r");
+    EXPECT_TRUE(shows(screen, second_shown));
+    type(screen, "4\r");
+    EXPECT_TRUE(shows(screen, "3 + 4 = 7"));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(c.running());
-    write_all(screen, "\r");
+    type(screen, "\r");
     EXPECT_EQ(c.wait(), 0);
 }
 
 TEST(Terminal, NotANumberGivesReportOnScreen) {
     Child c = Child::start_on_terminal();
     const int screen = c.terminal();
-    read_until(screen, first_prompt);
-    write_all(screen, "abc\r");
-    const std::string shown = read_until(screen, "Runtime error 106 at $");
-    EXPECT_NE(shown.find("Runtime error 106 at $"), std::string::npos) << shown;
+    EXPECT_TRUE(shows(screen, first_shown));
+    type(screen, "abc\r");
+    EXPECT_TRUE(shows(screen, "Runtime error 106 at $"));
     EXPECT_EQ(c.wait(), 106);
 }
 

@@ -1,0 +1,131 @@
+// The built image inspected with the binutils of its format, without running
+// it: the line table as an independent reader sees it, the frames that the
+// walk follows, and what a Windows image links and asks of its loader.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "process.h"
+
+namespace {
+
+using namespace e2e;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Image, BinutilsReadsOurRecords) {
+    const std::string listing = shell(std::string(OBJDUMP) + " -G " + program_path());
+    // Type, description and text of each record, in order.
+    std::vector<std::string> records;
+    for (const std::string& line : lines_of(listing)) {
+        std::istringstream f(line);
+        std::string n, type, other, desc, value, strx, text;
+        if (!(f >> n >> type >> other >> desc >> value >> strx)) continue;
+        if (type != "SO" && type != "FUN" && type != "SOL" && type != "SLINE" && type != "HdrSym") continue;
+        f >> text;
+        records.push_back(type + " " + desc + " " + text);
+    }
+    const std::string dir = std::string(SOMMA_SOURCE_DIR) + "/dialogue/";
+    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + dir, "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
+                                         "SOL 0 somma.cpp"};
+    for (int line : {19, 21, 23, 24, 27, 29}) expected.push_back("SLINE " + std::to_string(line) + " ");
+    expected.insert(expected.end(), {"FUN 0 main:F2", "SOL 0 somma.cpp"});
+    for (int line : {34, 36, 37, 38, 39, 40, 42, 44, 45, 47}) expected.push_back("SLINE " + std::to_string(line) + " ");
+    expected.push_back("SO 0 ");
+    EXPECT_EQ(records, expected) << listing;
+}
+
+// The disassembly of one function, by a part of its symbol.
+std::vector<std::string> disassembly_of(const std::string& symbol) {
+    std::vector<std::string> body;
+    bool in = false;
+    for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
+        if (line.find(">:") != std::string::npos) in = line.find(symbol + ">:") != std::string::npos;
+        else if (in && !line.empty()) body.push_back(line);
+    }
+    return body;
+}
+
+// Each call of IOCheck in main, found by the independent reader on a copy
+// without DWARF: the call's last byte belongs to the statement that checks.
+TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
+    TempDir dir;
+    const std::string stabs_only = dir.path + "/" + program_name();
+    int status = 0;
+    shell(std::string(OBJCOPY) + " --strip-debug --keep-section=.stab --keep-section=.stabstr " + program_path() +
+              " " + stabs_only,
+          &status);
+    ASSERT_EQ(status, 0);
+    const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
+    std::vector<int> named;
+    bool after_call = false;
+    for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
+        std::smatch m;
+        if (!std::regex_match(line, m, insn)) continue;
+        if (after_call) {
+            std::ostringstream address;
+            address << std::hex << std::stoul(m[1], nullptr, 16) - 1;
+            const std::string where = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + address.str());
+            std::smatch l;
+            named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
+        }
+        after_call = m[2].str().rfind("call", 0) == 0 && m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos;
+    }
+    EXPECT_EQ(named, (std::vector<int>{36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45}));
+}
+
+// The walk reads a frame as its link, then the return address: every frame
+// of our code must set its frame pointer right after saving the caller's,
+// before anything else moves the stack or uses the frame pointer.
+TEST(Image, FramesOfOurCodeAreClassic) {
+    const std::regex ours("^[0-9a-f]+ <_*(_ZN3sys|_ZN7program|_ZN8platform)");
+    const std::regex push("push\\s+%[re]bp$"), set_frame("mov\\s+%[re]sp,%[re]bp$");
+    const std::regex touches_frame("%[re]sp|%[re]bp|push|pop|call|ret|leave");
+    int functions = 0, pushes = 0;
+    bool in = false, expect_frame = false;
+    std::string function;
+    for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
+        if (line.find(">:") != std::string::npos) {
+            in = std::regex_search(line, ours);
+            functions += in;
+            function = line;
+            expect_frame = false;
+            continue;
+        }
+        if (!in || line.find(':') == std::string::npos) continue;
+        const std::string op = line.substr(line.find(':') + 1);
+        if (expect_frame && std::regex_search(op, touches_frame)) {
+            EXPECT_TRUE(std::regex_search(op, set_frame)) << function << op;
+            expect_frame = false;
+        }
+        if (std::regex_search(op, push)) {
+            expect_frame = true;
+            ++pushes;
+        }
+    }
+    EXPECT_GT(functions, 50);
+    EXPECT_GT(pushes, 30);
+}
+
+TEST(Image, WindowsImageIsSelfContainedConsoleBelow4GiB) {
+    if (!windows_program()) GTEST_SKIP() << "not a Windows image";
+    const std::string headers = shell(std::string(OBJDUMP) + " -p " + program_path());
+    std::vector<std::string> dlls;
+    std::smatch m;
+    for (const std::string& line : lines_of(headers))
+        if (std::regex_search(line, m, std::regex("DLL Name: (\\S+)"))) dlls.push_back(m[1]);
+    EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+    ASSERT_TRUE(std::regex_search(headers, m, std::regex("ImageBase\\s+([0-9a-fA-F]+)")));
+    EXPECT_LT(std::stoull(m[1], nullptr, 16), 1ull << 32);
+    ASSERT_TRUE(std::regex_search(headers, m, std::regex("DllCharacteristics\\s+([0-9a-fA-F]+)")));
+    EXPECT_EQ(std::stoul(m[1], nullptr, 16) & 0x20, 0u);  // no high-entropy ASLR
+    EXPECT_NE(headers.find("(Windows CUI)"), std::string::npos);
+}
+
+}  // namespace
