@@ -80,6 +80,51 @@ inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sec
     return f;
 }
 
+// A PE file: DOS header, signature, file header, an optional header (PE32+
+// when `wide`) with the image base, the section table, section contents, and
+// a COFF string table for names longer than 8 bytes ("/" and its offset).
+inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true) {
+    const std::uint32_t pe_at = 0x80, optional_size = wide ? 240 : 224;
+    const std::uint32_t table_at = pe_at + 24 + optional_size;
+    std::uint32_t data_at = table_at + 40 * static_cast<std::uint32_t>(sections.size());
+    std::string strings(4, '\0'), table, data;
+    for (const Section& s : sections) {
+        std::string name = s.name;
+        if (name.size() > 8) {
+            name = "/" + std::to_string(strings.size());
+            strings += s.name + '\0';
+        }
+        name.resize(8, '\0');
+        table += name;
+        put_le(table, s.bytes.size(), 4);                 // virtual size
+        put_le(table, 0x1000 * (1 + table.size() / 40), 4);  // virtual address
+        put_le(table, s.bytes.size(), 4);                 // raw size
+        put_le(table, data_at + data.size(), 4);          // raw data
+        table += std::string(16, '\0');
+        data += s.bytes;
+    }
+    const std::uint32_t symbols_at = data_at + static_cast<std::uint32_t>(data.size());
+    for (int i = 0; i < 4; ++i) strings[i] = static_cast<char>(strings.size() >> (8 * i));
+
+    std::string f = "MZ" + std::string(0x3A, '\0');
+    put_le(f, pe_at, 4);
+    f.resize(pe_at, '\0');
+    f += std::string("PE\0\0", 4);
+    put_le(f, wide ? 0x8664 : 0x14C, 2);
+    put_le(f, sections.size(), 2);
+    put_le(f, 0, 4);
+    put_le(f, symbols_at, 4);  // no symbols: the string table starts right there
+    put_le(f, 0, 4);
+    put_le(f, optional_size, 2);
+    put_le(f, 0x22, 2);
+    std::string optional;
+    put_le(optional, wide ? 0x20B : 0x10B, 2);
+    optional.resize(wide ? 24 : 28, '\0');
+    put_le(optional, base, wide ? 8 : 4);
+    optional.resize(optional_size, '\0');
+    return f + optional + table + data + strings;
+}
+
 struct Stab {
     std::uint8_t type;
     std::string text;

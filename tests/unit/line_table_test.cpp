@@ -268,6 +268,57 @@ TEST_F(ElfReader, SectionWithoutFileContentsIsAbsent) {
     EXPECT_FALSE(info.stab.present);
 }
 
+class PeReader : public ElfReader {
+protected:
+    bool read_pe(const std::string& bytes, ImageInfo& info) {
+        test::fake::state().files["/f.exe"] = bytes;
+        platform::Handle h;
+        EXPECT_TRUE(platform::open_file("/f.exe", h));
+        return read_pe_image(h, bytes.size(), info);
+    }
+};
+
+TEST_F(PeReader, FindsSectionsByExactNameWithLongNamesInBothWidths) {
+    for (bool wide : {true, false}) {
+        ImageInfo info;
+        // ".stabstr" fills its eight bytes with no NUL; ".gnu_debuglink" is a long name.
+        ASSERT_TRUE(read_pe(test::pe_image(0x400000, {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"},
+                                                       {".gnu_debuglink", "dddd"}, {".stab.long", "e"}},
+                                           wide),
+                            info));
+        EXPECT_EQ(info.image_base, 0x400000u);
+        EXPECT_EQ(info.stab.size, 3u);
+        EXPECT_EQ(info.stabstr.size, 2u);
+        EXPECT_EQ(info.debuglink.size, 4u);
+    }
+    ImageInfo info;
+    ASSERT_TRUE(read_pe(test::pe_image(0x140000000ull, {}, true), info));
+    EXPECT_EQ(info.image_base, 0x140000000ull);
+}
+
+// Damage to a PE file: not an image, or sections left out; never a read
+// outside the file.
+TEST_F(PeReader, DamagedFiles) {
+    const std::string good = test::pe_image(0x400000, {{".stab", "ccc"}, {".gnu_debuglink", "dddd"}});
+    const auto damaged = [&](void (*damage)(std::string&)) {
+        std::string f = good;
+        damage(f);
+        return f;
+    };
+    ImageInfo info;
+    EXPECT_FALSE(read_pe(good.substr(0, 63), info));
+    EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x81] = 'X'; }), info));  // no signature
+    EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x3F] = '\x7F'; }), info));  // signature past the end
+    EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x98] = 0x07; f[0x99] = 0x01; }), info));  // unknown magic
+    EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x86] = '\xFF'; f[0x87] = '\xFF'; }), info));  // table past end
+    // A section larger than the file, and a long name past the string table.
+    ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x188 + 8 + 3] = 0x7F; }), info));
+    EXPECT_FALSE(info.stab.present);
+    ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x1B0 + 1] = '9'; f[0x1B0 + 2] = '9'; f[0x1B0 + 3] = '9'; }), info));
+    EXPECT_TRUE(info.stab.present);
+    EXPECT_FALSE(info.debuglink.present);
+}
+
 // The rules on their own, record by record.
 TEST(StabScan, ExactHitKeepsEarlierLineAndIsReported) {
     StabScan scan(0x1010);
