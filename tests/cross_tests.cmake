@@ -29,7 +29,11 @@ set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all)
 add_test(NAME wine.start
   COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/wineprefix && ${SOMMA_WINESERVER} -p </dev/null >/dev/null 2>&1 && ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init </dev/null >/dev/null 2>&1")
 add_test(NAME wine.stop COMMAND sh -c "${SOMMA_WINESERVER} -k || true")
-add_test(NAME e2e COMMAND ${_e2e_dir}/e2e_tests)
+# The terminal tests first: once other wine programs have run, wine's console
+# on a fresh terminal drops the first keys typed.
+add_test(NAME e2e.terminal COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=Terminal.*)
+add_test(NAME e2e COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=-Terminal.*)
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
-set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
+set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
+set_tests_properties(e2e PROPERTIES DEPENDS e2e.terminal)

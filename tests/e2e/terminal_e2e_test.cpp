@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <regex>
@@ -18,21 +19,23 @@ std::string shown(const std::string& bytes) {
     return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
 }
 
-// Reads until the screen shows `text`; gives whether it did.
-bool shows(int screen, const std::string& text) {
+// Reads until the screen shows `text`, for at most 5 seconds.
+::testing::AssertionResult shows(int screen, const std::string& text) {
     std::string seen;
-    for (int i = 0; i < 50 && shown(seen).find(text) == std::string::npos; ++i) {
-        const std::string more = read_until(screen, text, 100ms);
-        seen += more;
-    }
-    return shown(seen).find(text) != std::string::npos;
+    for (int i = 0; i < 50 && shown(seen).find(text) == std::string::npos; ++i) seen += read_until(screen, text, 100ms);
+    if (shown(seen).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen shows only " << ::testing::PrintToString(seen);
 }
 
-// Types as a person does, a moment after the prompt shows (a console under
-// wine sets up the terminal only when it starts to read, dropping what came
-// before).
+// Types at the prompt. A console under wine takes the terminal over (no line
+// mode, no echo) only when it first reads, and drops what was typed before:
+// wait for that, as a person waits for the program to be ready.
 void type(int screen, const std::string& keys) {
-    std::this_thread::sleep_for(300ms);
+    for (int i = 0; windows_program() && i < 1000; ++i) {
+        termios mode;
+        if (tcgetattr(screen, &mode) == 0 && (mode.c_lflag & ICANON) == 0) break;
+        std::this_thread::sleep_for(10ms);
+    }
     write_all(screen, keys);
 }
 
