@@ -14,6 +14,18 @@ State& state() {
 
 void reset() { state() = State{}; }
 
+// Logs a call; true when it is the one to fail.
+bool faulted(char kind) {
+    State& s = state();
+    s.io_log.push_back(kind);
+    return s.io_log.size() == s.fault_at;
+}
+
+bool fail_with(std::uint32_t error) {
+    state().last_error = error != 0 ? error : win_error::gen_failure;
+    return false;
+}
+
 std::string taken_by(Handle h) {
     std::string all;
     for (const Write& w : state().writes)
@@ -30,6 +42,10 @@ Handle get_std_handle(StdHandle which) {
 bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
     auto& s = fake::state();
     done = 0;
+    if (fake::faulted('r')) {
+        if (s.fault_error != 0) return fake::fail_with(s.fault_error);
+        count /= 2;
+    }
     if (const auto f = s.open_files.find(h); f != s.open_files.end()) {
         if (s.fail_file_read != 0) {
             s.last_error = s.fail_file_read;
@@ -66,6 +82,7 @@ bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t&
         reply = s.write_replies.front();
         s.write_replies.pop_front();
     }
+    if (fake::faulted('w')) reply = s.fault_error != 0 ? fake::WriteReply{0, s.fault_error} : fake::WriteReply{count / 2, 0};
     const std::string offered(static_cast<const char*>(bytes), count);
     if (reply.error != 0) {
         s.writes.push_back({h, offered, ""});
@@ -116,6 +133,7 @@ bool executable_path(char* path, std::size_t capacity) {
 bool open_file(const char* path, Handle& h) {
     auto& s = fake::state();
     s.opened.push_back(path);
+    if (fake::faulted('o')) return fake::fail_with(s.fault_error);
     if (s.files.count(path) == 0) {
         s.last_error = win_error::file_not_found;
         return false;
@@ -127,6 +145,7 @@ bool open_file(const char* path, Handle& h) {
 
 bool seek_file(Handle h, std::uint32_t offset) {
     auto& s = fake::state();
+    if (fake::faulted('s')) return fake::fail_with(s.fault_error);
     if (s.fail_seek != 0) {
         s.last_error = s.fail_seek;
         return false;

@@ -60,6 +60,14 @@ struct State {
     std::vector<std::string> opened;  // every path opened, in order
     std::uint32_t fail_file_read = 0;  // non-zero: reads of files fail with this error
     std::uint32_t fail_seek = 0;       // non-zero: seeks fail with this error
+
+    // Fault injection: every read, write, open and seek is numbered from 1
+    // and logged ('r', 'w', 'o', 's'). Call number `fault_at` fails with
+    // `fault_error`; with `fault_error` 0, a read or write of it moves only
+    // half its bytes instead, and an open or seek fails with a general failure.
+    std::uint64_t fault_at = 0;
+    std::uint32_t fault_error = 0;
+    std::string io_log;
     std::uint32_t exit_status = 0;
 };
 
