@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,13 +94,19 @@ Child Child::start_on_terminal() {
 }
 
 
+void Child::ended(int wait_status, long max_rss_kb) {
+    status_ = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    max_rss_kb_ = max_rss_kb;
+}
+
 std::optional<int> Child::wait(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!status_) {
         int st = 0;
-        const pid_t r = waitpid(pid_, &st, WNOHANG);
+        rusage usage{};
+        const pid_t r = wait4(pid_, &st, WNOHANG, &usage);
         if (r == pid_) {
-            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            ended(st, usage.ru_maxrss);
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -119,8 +126,9 @@ std::optional<int> Child::wait(std::chrono::milliseconds limit) {
 bool Child::running() {
     if (status_) return false;
     int st = 0;
-    if (waitpid(pid_, &st, WNOHANG) != pid_) return true;
-    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    rusage usage{};
+    if (wait4(pid_, &st, WNOHANG, &usage) != pid_) return true;
+    ended(st, usage.ru_maxrss);
     return false;
 }
 

@@ -37,11 +37,15 @@ public:
     // True while the program runs.
     bool running();
     int terminal() const { return master_; }
+    // The peak resident memory of the ended process, in KiB.
+    long max_rss_kb() const { return max_rss_kb_; }
 
 private:
+    void ended(int wait_status, long max_rss_kb);
     pid_t pid_ = -1;
     int master_ = -1;
     std::optional<int> status_;
+    long max_rss_kb_ = 0;
 };
 
 // Reads from `fd` until `needle` has arrived, end of file, or the time is up;
