@@ -1,5 +1,9 @@
 #include "runtime/backtrace.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "console/std_streams.h"
 #include "console/write.h"
 
@@ -67,6 +71,11 @@ __attribute__((noinline)) void Dump_Stack(TextRec& t, FrameAddr frame) {
 
 bool frame_walk_running() { return walk_running; }
 
-void end_frame_walk() { __builtin_longjmp(walk_exit, 1); }
+void end_frame_walk() {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();  // the frames jumped over leave no poisoned stack behind
+#endif
+    __builtin_longjmp(walk_exit, 1);
+}
 
 }  // namespace sys
