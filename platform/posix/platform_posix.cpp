@@ -25,6 +25,22 @@ std::uint32_t g_last_error = 0;
 
 int fd_of(Handle h) { return static_cast<int>(h); }
 
+// One read or write, retried while interrupted: the count moved, or false
+// with the error kept for last_error().
+template <class Call>
+bool transfer(Call call, Direction direction, std::uint32_t& done) {
+    ssize_t n;
+    do n = call();
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        done = 0;
+        g_last_error = windows_error_of(errno, direction);
+        return false;
+    }
+    done = static_cast<std::uint32_t>(n);
+    return true;
+}
+
 struct ModuleSearch {
     std::uintptr_t address;
     bool found = false;
@@ -70,29 +86,11 @@ Handle get_std_handle(StdHandle which) {
 }
 
 bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
-    ssize_t n;
-    do n = ::read(fd_of(h), buffer, count);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        done = 0;
-        g_last_error = windows_error_of(errno, Direction::read);
-        return false;
-    }
-    done = static_cast<std::uint32_t>(n);
-    return true;
+    return transfer([&] { return ::read(fd_of(h), buffer, count); }, Direction::read, done);
 }
 
 bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done) {
-    ssize_t n;
-    do n = ::write(fd_of(h), bytes, count);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        done = 0;
-        g_last_error = windows_error_of(errno, Direction::write);
-        return false;
-    }
-    done = static_cast<std::uint32_t>(n);
-    return true;
+    return transfer([&] { return ::write(fd_of(h), bytes, count); }, Direction::write, done);
 }
 
 std::uint32_t last_error() { return g_last_error; }

@@ -34,10 +34,12 @@ void install_program_file() {
     s.modules = {{0, UINTPTR_MAX, 0x400000, "/bin/prog"}};
 }
 
-Outcome run(const std::vector<std::string>& input, bool with_table, std::uint64_t fault_at, std::uint32_t error) {
+Outcome run(const std::vector<std::string>& input, bool with_table, std::uint64_t fault_at, std::uint32_t error,
+            bool console = false) {
     test::reset_process();
     if (with_table) install_program_file();
     auto& s = test::fake::state();
+    if (console) s.consoles.insert(1);  // standard output a console in code page 65001
     s.fault_at = fault_at;
     s.fault_error = error;
     test::script_input(input);
@@ -73,6 +75,12 @@ TEST(FaultInjection, EveryCallOfADialogue) {
         for (std::uint32_t error : {6u, 0u}) {
             SCOPED_TRACE("call " + std::to_string(n) + (error ? " fails" : " is cut short"));
             const Outcome r = run(dialogue_input, false, n, error);
+            // On a console that counts characters, a short write is complete.
+            if (clean.log[n - 1] == 'w' && error == 0) {
+                const Outcome on_console = run(dialogue_input, false, n, error, true);
+                EXPECT_EQ(on_console.status, 0u);
+                EXPECT_EQ(on_console.writes.size(), clean.writes.size());
+            }
             // What came before the fault is what a clean run writes.
             const auto writes_before = static_cast<std::size_t>(std::count(clean.log.begin(), clean.log.begin() + n - 1, 'w'));
             ASSERT_GE(r.writes.size(), writes_before);
