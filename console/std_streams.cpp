@@ -5,11 +5,11 @@
 
 namespace sys {
 
-TextRec Input;
-TextRec Output;
-TextRec ErrOutput;
-TextRec StdOut;
-TextRec StdErr;
+constinit TextRec Input{};
+constinit TextRec Output{};
+constinit TextRec ErrOutput{};
+constinit TextRec StdOut{};
+constinit TextRec StdErr{};
 
 Handle StdInputHandle;
 Handle StdOutputHandle;

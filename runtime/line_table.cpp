@@ -62,7 +62,7 @@ bool OpenStabs(CodeAddr address) {
         return false;
     }
     if (!platform::open_file(path, table.file)) return false;
-    table.open = true;
+    table = {true, table.file, {}, {}, 0};
     std::uint64_t size = 0;
     if (!platform::file_size(table.file, size)) return false;
     if (size > UINT32_MAX) size = UINT32_MAX;  // offsets in the table are 32-bit
