@@ -109,7 +109,8 @@ TEST_F(SplitDebug, DebugFileInStartingDirectoryIsNotUsed) {
 // Damaged copies still run; the report is complete, with bare lines.
 struct Damage {
     const char* name;
-    std::string command;  // run in the copy's directory on the file "somma"
+    std::string command;  // run in the copy's directory
+    bool elf_only;        // damage to ELF headers; a PE image would no longer load
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -117,52 +118,67 @@ void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 class DamagedCopy : public LineTable, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
-    if (windows_program()) GTEST_SKIP() << "the damage is written for ELF files";
-    copy("somma");
+    if (GetParam().elf_only && windows_program()) GTEST_SKIP() << "damage to ELF headers";
+    const std::string program = copy(program_name());
     int st = 0;
     shell("cd " + dir.path + " && " + GetParam().command, &st);
     ASSERT_EQ(st, 0);
-    const Stop s = stop_at("abc\r\n", dir.path + "/somma");
+    const Stop s = stop_at("abc\r\n", program);
     EXPECT_TRUE(bare_report(s)) << s.report;
     EXPECT_EQ(s.status, 106);
 }
 
-// Python code run on the section header of `section` in the copy, with the
-// file in `f` and the header's offset in `h`.
+// Python code run on the section `section` of the copy (ELF or PE), with the
+// file in `f`, the section header's offset in `h`, its name's in `at` and its
+// contents' in `o`.
 std::string patch_section(const std::string& section, const std::string& code) {
-    return "python3 - <<'EOF'\n"
-           "import os, struct\n"
-           "f = bytearray(open('somma', 'rb').read())\n"
-           "shoff, = struct.unpack_from('<Q', f, 40)\n"
-           "shnum, shstrndx = struct.unpack_from('<HH', f, 60)\n"
-           "names, = struct.unpack_from('<Q', f, shoff + 64 * shstrndx + 24)\n"
-           "for i in range(shnum):\n"
-           "    h = shoff + 64 * i\n"
-           "    n, = struct.unpack_from('<I', f, h)\n"
-           "    if f[names + n:].split(b'\\0')[0] == b'" + section + "':\n"
+    return "python3 - " + program_name() + " <<'EOF'\n"
+           "import os, struct, sys\n"
+           "f = bytearray(open(sys.argv[1], 'rb').read())\n"
+           "found = []\n"
+           "if f[:4] == b'\\x7fELF':\n"
+           "    shoff, = struct.unpack_from('<Q', f, 40)\n"
+           "    shnum, shstrndx = struct.unpack_from('<HH', f, 60)\n"
+           "    names, = struct.unpack_from('<Q', f, shoff + 64 * shstrndx + 24)\n"
+           "    for i in range(shnum):\n"
+           "        h = shoff + 64 * i\n"
+           "        at = names + struct.unpack_from('<I', f, h)[0]\n"
+           "        found.append((bytes(f[at:at + 64]).split(b'\\0')[0], h, at, struct.unpack_from('<Q', f, h + 24)[0]))\n"
+           "else:\n"
+           "    pe, = struct.unpack_from('<I', f, 0x3c)\n"
+           "    count, = struct.unpack_from('<H', f, pe + 6)\n"
+           "    symbols, nsym = struct.unpack_from('<II', f, pe + 12)\n"
+           "    optional, = struct.unpack_from('<H', f, pe + 20)\n"
+           "    for i in range(count):\n"
+           "        h = pe + 24 + optional + 40 * i\n"
+           "        short = bytes(f[h:h + 8]).rstrip(b'\\0')\n"
+           "        at = symbols + 18 * nsym + int(short[1:]) if short[:1] == b'/' else h\n"
+           "        name = bytes(f[at:at + 64]).split(b'\\0')[0] if at != h else short\n"
+           "        found.append((name, h, at, struct.unpack_from('<I', f, h + 20)[0]))\n"
+           "for name, h, at, o in found:\n"
+           "    if name == b'" + section + "':\n"
            "        " + code + "\n"
-           "open('somma', 'wb').write(f)\n"
+           "open(sys.argv[1], 'wb').write(f)\n"
            "EOF";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
     Damage{"section_table_cut_off", "python3 -c \"import struct; f=open('somma','rb').read(); "
-                                    "open('somma','wb').write(f[:struct.unpack_from('<Q', f, 40)[0] + 100])\""},
-    Damage{"stab_larger_than_file", patch_section(".stab", "struct.pack_into('<Q', f, h + 32, 1 << 40)")},
-    Damage{"stab_past_end", patch_section(".stab", "struct.pack_into('<Q', f, h + 24, len(f) + 12)")},
-    Damage{"stabstr_past_end", patch_section(".stabstr", "struct.pack_into('<Q', f, h + 24, 0xFFFFFFFF)")},
-    Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)")}));
+                                    "open('somma','wb').write(f[:struct.unpack_from('<Q', f, 40)[0] + 100])\"", true},
+    Damage{"stab_larger_than_file", patch_section(".stab", "struct.pack_into('<Q', f, h + 32, 1 << 40)"), true},
+    Damage{"stab_past_end", patch_section(".stab", "struct.pack_into('<Q', f, h + 24, len(f) + 12)"), true},
+    Damage{"stabstr_past_end", patch_section(".stabstr", "struct.pack_into('<Q', f, h + 24, 0xFFFFFFFF)"), true},
+    Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)"), true},
+    Damage{"stab_renamed", patch_section(".stab", "f[at + 4] = ord('x')"), false},
+    Damage{"stabstr_renamed", patch_section(".stabstr", "f[at + 4] = ord('x')"), false}));
 
 TEST_F(LineTable, GarbageRecordsGiveCompleteReport) {
-    if (windows_program()) GTEST_SKIP() << "the damage is written for ELF files";
     for (int run = 0; run < 5; ++run) {
-        copy("somma");
+        const std::string program = copy(program_name());
         int st = 0;
-        shell("cd " + dir.path + " && " +
-                  patch_section(".stab", "o, = struct.unpack_from('<Q', f, h + 24); f[o + 12:o + 288] = os.urandom(276)"),
-              &st);
+        shell("cd " + dir.path + " && " + patch_section(".stab", "f[o + 12:o + 288] = os.urandom(276)"), &st);
         ASSERT_EQ(st, 0);
-        const Stop s = stop_at("abc\r\n", dir.path + "/somma");
+        const Stop s = stop_at("abc\r\n", program);
         EXPECT_TRUE(std::regex_match(
             s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(  \\$[0-9A-F]{8}[^\r\n]*\r\n){2}\r\n")))
             << s.report;
