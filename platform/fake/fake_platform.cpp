@@ -47,10 +47,6 @@ bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done)
         count /= 2;
     }
     if (const auto f = s.open_files.find(h); f != s.open_files.end()) {
-        if (s.fail_file_read != 0) {
-            s.last_error = s.fail_file_read;
-            return false;
-        }
         const std::string& bytes = s.files[f->second.path];
         const std::uint64_t at = std::min<std::uint64_t>(f->second.position, bytes.size());
         done = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, bytes.size() - at));
@@ -146,10 +142,6 @@ bool open_file(const char* path, Handle& h) {
 bool seek_file(Handle h, std::uint32_t offset) {
     auto& s = fake::state();
     if (fake::faulted('s')) return fake::fail_with(s.fault_error);
-    if (s.fail_seek != 0) {
-        s.last_error = s.fail_seek;
-        return false;
-    }
     s.open_files.at(h).position = offset;
     return true;
 }

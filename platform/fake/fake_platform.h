@@ -58,9 +58,6 @@ struct State {
     std::map<Handle, OpenFile> open_files;     // handles from 100 up
     Handle next_file = 100;
     std::vector<std::string> opened;  // every path opened, in order
-    std::uint32_t fail_file_read = 0;  // non-zero: reads of files fail with this error
-    std::uint32_t fail_seek = 0;       // non-zero: seeks fail with this error
-
     // Fault injection: every read, write, open and seek is numbered from 1
     // and logged ('r', 'w', 'o', 's'). Call number `fault_at` fails with
     // `fault_error`; with `fault_error` 0, a read or write of it moves only

@@ -132,7 +132,9 @@ TEST_F(Lookup, WithoutModuleUsesOwnFileAtItsPreferredBase) {
 
 TEST_F(Lookup, FailedReadOfOpenFileStopsWithItsCode) {
     install(program_table);
-    test::fake::state().fail_file_read = 30;  // read fault
+    // The lookup's third call, after the open and the seek, is its first read.
+    test::fake::state().fault_at = 3;
+    test::fake::state().fault_error = 30;  // read fault
     EXPECT_EQ(test::run_to_exit([] { StabBackTraceStr(0x401115); }), 161u);
 }
 
@@ -239,15 +241,21 @@ TEST_F(DebugLink, NeverLooksInTheCurrentDirectory) {
     for (const std::string& p : test::fake::state().opened) EXPECT_NE(p, "prog.debug");
 }
 
-// The ELF reader on its own.
-class ElfReader : public Lookup {
+// Each image reader on its own, on a file of the given bytes.
+class ImageReader : public Lookup {
 protected:
-    bool read(const std::string& bytes, ImageInfo& info) {
+    using Reader = bool (*)(platform::Handle, std::uint64_t, ImageInfo&);
+    bool read(Reader reader, const std::string& bytes, ImageInfo& info) {
         test::fake::state().files["/f"] = bytes;
         platform::Handle h;
         EXPECT_TRUE(platform::open_file("/f", h));
-        return read_elf_image(h, bytes.size(), info);
+        return reader(h, bytes.size(), info);
     }
+};
+
+class ElfReader : public ImageReader {
+protected:
+    bool read(const std::string& bytes, ImageInfo& info) { return ImageReader::read(read_elf_image, bytes, info); }
 };
 
 TEST_F(ElfReader, FindsSectionsByExactNameInBothWidths) {
@@ -268,14 +276,9 @@ TEST_F(ElfReader, SectionWithoutFileContentsIsAbsent) {
     EXPECT_FALSE(info.stab.present);
 }
 
-class PeReader : public ElfReader {
+class PeReader : public ImageReader {
 protected:
-    bool read_pe(const std::string& bytes, ImageInfo& info) {
-        test::fake::state().files["/f.exe"] = bytes;
-        platform::Handle h;
-        EXPECT_TRUE(platform::open_file("/f.exe", h));
-        return read_pe_image(h, bytes.size(), info);
-    }
+    bool read_pe(const std::string& bytes, ImageInfo& info) { return read(read_pe_image, bytes, info); }
 };
 
 TEST_F(PeReader, FindsSectionsByExactNameWithLongNamesInBothWidths) {
