@@ -51,16 +51,18 @@ bool read_text(const StabRecord& r, ShortString& text, bool up_to_colon) {
 
 bool OpenStabs(CodeAddr address) {
     if (StabErr) return false;
+    // A pending code makes the open fail, and is taken: first, so that no
+    // path out of here leaves it behind for the report's later writes.
+    if (InOutRes != 0) {
+        InOutRes = 0;
+        return false;
+    }
     char path[4096];
     std::uintptr_t base = 0;
     const bool located = platform::module_of(address, base, path, sizeof path);
     // Without a module for the address: our own file, taken to be loaded
     // where it asks to be.
     if (!located && !platform::executable_path(path, sizeof path)) return false;
-    if (InOutRes != 0) {  // a pending code makes the open fail, and is taken
-        InOutRes = 0;
-        return false;
-    }
     if (!platform::open_file(path, table.file)) return false;
     table = {true, table.file, {}, {}, 0};
     std::uint64_t size = 0;
@@ -117,6 +119,8 @@ ShortString StabBackTraceStr(CodeAddr address) {
     std::int32_t line = 0;
     const bool found = GetLineInfo(address, function, source, line);
     ShortString s = SysBackTraceStr(address);
+    // A failed lookup may have found part of the answer; it shows none of it.
+    if (!found) return s;
     if (function.length != 0) {
         s.append("  ");
         s.append(function.view());
@@ -130,7 +134,7 @@ ShortString StabBackTraceStr(CodeAddr address) {
         s.append(" of ");
         s.append(source.view());
     }
-    if (found) BackTraceStrFunc = saved;
+    BackTraceStrFunc = saved;
     return s;
 }
 

@@ -2,11 +2,13 @@
 //
 // Descriptors stand in for handles, and errno values become Windows error
 // numbers through the one table in errno_map.cpp. Interrupted calls are
-// retried; nothing else is.
+// retried, and a call on a non-blocking descriptor that would block waits
+// until the descriptor is ready: every transfer here is a blocking one.
 #include "platform/platform.h"
 
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,13 +27,29 @@ std::uint32_t g_last_error = 0;
 
 int fd_of(Handle h) { return static_cast<int>(h); }
 
-// One read or write, retried while interrupted: the count moved, or false
-// with the error kept for last_error().
+// Blocks until the descriptor can take or give bytes, or has failed, which
+// the retried call then reports. False, with errno set, when it cannot wait.
+bool wait_ready(int fd, Direction direction) {
+    pollfd p{fd, static_cast<short>(direction == Direction::read ? POLLIN : POLLOUT), 0};
+    int r;
+    do r = ::poll(&p, 1, -1);
+    while (r < 0 && errno == EINTR);
+    return r >= 0;
+}
+
+// One read or write, retried while interrupted or while a non-blocking
+// descriptor is not ready: the count moved, or false with the error kept for
+// last_error().
 template <class Call>
-bool transfer(Call call, Direction direction, std::uint32_t& done) {
+bool transfer(int fd, Call call, Direction direction, std::uint32_t& done) {
     ssize_t n;
-    do n = call();
-    while (n < 0 && errno == EINTR);
+    for (;;) {
+        n = call();
+        if (n >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+        if (!wait_ready(fd, direction)) break;
+    }
     if (n < 0) {
         done = 0;
         g_last_error = windows_error_of(errno, direction);
@@ -86,11 +104,11 @@ Handle get_std_handle(StdHandle which) {
 }
 
 bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
-    return transfer([&] { return ::read(fd_of(h), buffer, count); }, Direction::read, done);
+    return transfer(fd_of(h), [&] { return ::read(fd_of(h), buffer, count); }, Direction::read, done);
 }
 
 bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done) {
-    return transfer([&] { return ::write(fd_of(h), bytes, count); }, Direction::write, done);
+    return transfer(fd_of(h), [&] { return ::write(fd_of(h), bytes, count); }, Direction::write, done);
 }
 
 std::uint32_t last_error() { return g_last_error; }

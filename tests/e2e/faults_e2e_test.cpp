@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <thread>
 
 #include "process.h"
 
@@ -73,6 +74,50 @@ TEST(Faults, ReaderGoesAway) {
     in.close_write();
     EXPECT_EQ(c.wait(), 101);  // a failed write, not a killed process
     EXPECT_EQ(read_all(err.read, 1s), "");
+}
+
+// A parent may hand over its pipes non-blocking; the program still waits for
+// every byte it reads and for room for every byte it writes.
+void set_nonblocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
+
+TEST(NonBlocking, InputWaitsForBytesToCome) {
+    Pipe in, out;
+    set_nonblocking(in.read);
+    Child c = Child::start(in.read, out.write, -1);
+    in.close_read();
+    out.close_write();
+    EXPECT_EQ(read_until(out.read, first_prompt), opening);
+    std::this_thread::sleep_for(300ms);  // the program finds the pipe empty
+    EXPECT_TRUE(c.running());
+    write_all(in.write, "3\r\n4\r\n\r\n");
+    in.close_write();
+    EXPECT_EQ(read_all(out.read), second_prompt + "3 + 4 = 7");
+    EXPECT_EQ(c.wait(), 0);
+}
+
+TEST(NonBlocking, OutputWaitsForRoomInAFullPipe) {
+    Pipe in, out;
+    set_nonblocking(out.write);
+    std::string filler;  // the pipe full before the program starts
+    for (char block[4096] = {}; write(out.write, block, sizeof block) > 0;) filler.append(sizeof block, '\0');
+    while (write(out.write, "", 1) == 1) filler.push_back('\0');
+    Child c = Child::start(in.read, out.write, -1);
+    in.close_read();
+    out.close_write();
+    write_all(in.write, "3\r\n4\r\n\r\n");
+    in.close_write();
+    std::this_thread::sleep_for(300ms);  // the program finds no room
+    EXPECT_TRUE(c.running());
+    std::string got;
+    for (char block[1000]; got.size() < filler.size();) {  // a slow reader
+        const ssize_t n = read(out.read, block, sizeof block);
+        ASSERT_GT(n, 0);
+        got.append(block, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(1ms);
+    }
+    got += read_all(out.read);
+    EXPECT_EQ(got, filler + opening + second_prompt + "3 + 4 = 7");
+    EXPECT_EQ(c.wait(), 0);
 }
 
 }  // namespace

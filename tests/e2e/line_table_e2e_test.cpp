@@ -170,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
     Damage{"stabstr_past_end", patch_section(".stabstr", "struct.pack_into('<Q', f, h + 24, 0xFFFFFFFF)"), true},
     Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)"), true},
     Damage{"stab_renamed", patch_section(".stab", "f[at + 4] = ord('x')"), false},
-    Damage{"stabstr_renamed", patch_section(".stabstr", "f[at + 4] = ord('x')"), false}));
+    Damage{"stabstr_renamed", patch_section(".stabstr", "f[at + 4] = ord('x')"), false},
+    // main's function record (the table's second) names a text past .stabstr.
+    Damage{"function_name_past_stabstr",
+           patch_section(".stab", "funs = [r for r in range(o, o + 12 * 30, 12) if f[r + 4] == 36]; "
+                                  "struct.pack_into('<I', f, funs[1], 0x7FFFFFF0)"), false}));
 
 TEST_F(LineTable, GarbageRecordsGiveCompleteReport) {
     for (int run = 0; run < 5; ++run) {

@@ -102,10 +102,20 @@ TEST_F(Stop, StopDuringReportStartsReportAnew) {
     EXPECT_LE(calls.size(), 3u + 9u + 1u);
 }
 
-TEST_F(Stop, FailedReportWriteSilencesTheRest) {
+// A failed report write leaves 101; the line-table lookup takes it (here it
+// finds no file at all), so the next line is tried. After that the hook is
+// the plain form, and a code left pending silences the rest.
+TEST_F(Stop, FailedReportWriteIsTakenOnceByTheLookup) {
     test::fake::state().write_replies.push_back({0, 6});
     EXPECT_EQ(run_stop(), 106u);
-    EXPECT_EQ(test::fake::state().writes.size(), 1u);
+    EXPECT_EQ(test::fake::state().writes.size(), 4u);  // the whole report
+    EXPECT_EQ(InOutRes, 0);
+
+    test::reset_process();
+    sys::InitializeUnits();
+    for (int i = 0; i < 4; ++i) test::fake::state().write_replies.push_back({0, 6});
+    EXPECT_EQ(run_stop(), 106u);
+    EXPECT_EQ(test::fake::state().writes.size(), 2u);  // the first line, and one more
     EXPECT_EQ(InOutRes, 101);
 }
 

@@ -124,6 +124,14 @@ TEST_F(Lookup, PendingCodeFailsTheOpenAndIsTaken) {
     EXPECT_TRUE(test::fake::state().opened.empty());
 }
 
+TEST_F(Lookup, PendingCodeIsTakenWhenNoFileIsFound) {
+    // Neither a module for the address nor the program's own file (on Linux:
+    // no /proc).
+    InOutRes = 101;
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_EQ(InOutRes, 0);
+}
+
 TEST_F(Lookup, WithoutModuleUsesOwnFileAtItsPreferredBase) {
     install(program_table);
     test::fake::state().modules.clear();
@@ -175,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::Values(
         const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
         for (std::size_t r = 1; r <= program_table.size(); ++r)
             for (int i = 0; i < 4; ++i) f[stab + 12 * r + i] = '\xF0';
+    }},
+    // Line and file are found before the function's name fails: none of
+    // them is shown.
+    DamageCase{"function_name_past_end", [](std::string& f) {
+        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
+        const std::size_t main_record = 1 + 7;  // after the header record
+        for (int i = 0; i < 4; ++i) f[stab + 12 * main_record + i] = '\xF0';
     }}));
 
 TEST_F(Lookup, StringsWithoutNulAreCut) {
@@ -205,7 +220,10 @@ TEST(DebugFilePath, BesideTheExecutableOrAbsolute) {
     EXPECT_STREQ(path, "/opt/app/prog.debug");
     ASSERT_TRUE(debug_file_path("/opt/app/prog", "/usr/lib/debug/prog.debug", path, sizeof path));
     EXPECT_STREQ(path, "/usr/lib/debug/prog.debug");
+    ASSERT_TRUE(debug_file_path("/opt/app/prog", "dbg/prog.debug", path, sizeof path));
+    EXPECT_STREQ(path, "/opt/app/dbg/prog.debug");  // under the executable's directory
     EXPECT_FALSE(debug_file_path("prog", "prog.debug", path, sizeof path));  // never the current directory
+    EXPECT_FALSE(debug_file_path("prog", "dbg/prog.debug", path, sizeof path));
     EXPECT_FALSE(debug_file_path("/opt/app/prog", "", path, sizeof path));
     EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(70, 'x').c_str(), path, sizeof path));
 }
@@ -227,6 +245,12 @@ TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
 TEST_F(DebugLink, UsesAbsoluteNameAsNamed) {
     install_split("/usr/lib/debug/prog.debug", "/usr/lib/debug/prog.debug", true);
     EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
+
+TEST_F(DebugLink, RelativeNameWithDirectoryIsUnderTheExecutablesDirectory) {
+    install_split("dbg/prog.debug", "/bin/dbg/prog.debug", true);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+    EXPECT_EQ(test::fake::state().opened, (std::vector<std::string>{program, "/bin/dbg/prog.debug"}));
 }
 
 TEST_F(DebugLink, IgnoresWrongCrc) {
