@@ -6,7 +6,10 @@
 // ROUTINE is SYMBOL=STABNAME:LINE,LINE,... with the routine's linkage name,
 // its name in the table (e.g. main:F2) and the source lines of its
 // statements. Each line's record stands at the lowest address that the DWARF
-// rows of SOURCE give that line within the routine. Routines must follow each
+// rows of SOURCE give that line within the routine. A statement whose code a
+// compiler merged into a neighbour's has no row of its own: its record stands
+// where the next listed statement with a row begins, and the last one at the
+// routine's last row. Routines must be whole (one address range), follow each
 // other in the image, in the order given, with no other function between.
 #include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>
 #include <llvm/DebugInfo/DWARF/DWARFContext.h>
@@ -31,7 +34,9 @@ struct Routine {
     std::string stab_name;
     std::vector<unsigned> lines;
     std::uint64_t low = 0, high = 0;
+    std::size_t ranges = 0;  // address ranges of a routine split into parts
     std::map<unsigned, std::uint64_t> line_start;  // lowest address per listed line
+    std::optional<std::uint64_t> last_row;         // of the source, within the routine
 };
 
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
@@ -69,13 +74,19 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
             const llvm::DWARFDie die(unit.get(), &entry);
             if (die.getTag() != llvm::dwarf::DW_TAG_subprogram) continue;
             const char* name = die.getLinkageName();
-            std::uint64_t low, high, section;
-            if (!name || !die.getLowAndHighPC(low, high, section)) continue;
-            for (Routine& r : routines)
-                if (same_symbol(name, r.symbol)) {
+            if (!name) continue;
+            for (Routine& r : routines) {
+                if (!same_symbol(name, r.symbol)) continue;
+                std::uint64_t low, high, section;
+                if (die.getLowAndHighPC(low, high, section)) {
                     r.low = low;
                     r.high = high;
+                } else if (auto ranges = die.getAddressRanges()) {
+                    r.ranges = ranges->size();
+                } else {
+                    llvm::consumeError(ranges.takeError());
                 }
+            }
         }
         const auto* table = dwarf.getLineTableForUnit(unit.get());
         if (!table) continue;
@@ -85,6 +96,7 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
             for (Routine& r : routines) {
                 if (at < r.low || at >= r.high) continue;
                 if (path_of_row(*table, *unit, row.File) != source) continue;
+                if (!r.last_row || at > *r.last_row) r.last_row = at;
                 for (unsigned line : r.lines) {
                     if (row.Line != line) continue;
                     auto [it, fresh] = r.line_start.try_emplace(line, at);
@@ -95,17 +107,28 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
     }
 }
 
-void check(const std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
-    for (const Routine& r : routines) {
+// Places the statements without rows of their own: at the next statement
+// that has rows, the last one at the routine's last row.
+void place_rowless_lines(Routine& r) {
+    if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
+    r.line_start.try_emplace(r.lines.back(), *r.last_row);
+    for (auto line = r.lines.rbegin() + 1; line != r.lines.rend(); ++line)
+        r.line_start.try_emplace(*line, r.line_start.at(*(line - 1)));
+}
+
+void check(std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
+    for (Routine& r : routines) {
+        if (r.ranges > 1)
+            fail("routine " + r.symbol + " is split into " + std::to_string(r.ranges) +
+                 " address ranges (hot and cold parts); compile its source with -fno-reorder-blocks-and-partition");
         if (r.high <= r.low) fail("routine " + r.symbol + " not found in the image's DWARF");
+        place_rowless_lines(r);
         std::uint64_t previous = r.low;
         for (unsigned line : r.lines) {
-            const auto found = r.line_start.find(line);
-            if (found == r.line_start.end())
-                fail("no DWARF line rows for line " + std::to_string(line) + " of " + r.symbol);
-            if (found->second < previous)
+            const std::uint64_t start = r.line_start.at(line);
+            if (start < previous)
                 fail("line " + std::to_string(line) + " of " + r.symbol + " starts before the line listed before it");
-            previous = found->second;
+            previous = start;
         }
     }
     for (std::size_t i = 1; i < routines.size(); ++i)
