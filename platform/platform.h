@@ -52,6 +52,10 @@ bool is_console(Handle h);
 // The console's output code page; a terminal here is UTF-8, 65001.
 std::uint32_t console_output_code_page();
 
+// Readies the process before the program runs (on POSIX: a reader that goes
+// away fails a write with code 101 instead of killing the process).
+void prepare_process();
+
 // Ends the process at once with the exit status; flushes nothing.
 [[noreturn]] void exit_process(std::uint32_t status);
 

@@ -97,6 +97,8 @@ bool is_console(Handle h) { return fake::state().consoles.count(h) != 0; }
 
 std::uint32_t console_output_code_page() { return fake::state().code_page; }
 
+void prepare_process() {}
+
 void exit_process(std::uint32_t status) {
     auto& s = fake::state();
     s.exit_status = status;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/posix/errno_map.h"
@@ -116,6 +117,8 @@ std::uint32_t last_error() { return g_last_error; }
 bool is_console(Handle h) { return ::isatty(fd_of(h)) == 1; }
 
 std::uint32_t console_output_code_page() { return 65001; }
+
+void prepare_process() { std::signal(SIGPIPE, SIG_IGN); }
 
 void exit_process(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
 

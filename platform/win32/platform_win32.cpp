@@ -44,6 +44,8 @@ bool is_console(Handle h) {
 
 std::uint32_t console_output_code_page() { return GetConsoleOutputCP(); }
 
+void prepare_process() {}
+
 void exit_process(std::uint32_t status) { ExitProcess(status); }
 
 bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::size_t capacity) {

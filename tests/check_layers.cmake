@@ -1,0 +1,18 @@
+# Fails when a layer includes one above it: platform/ knows only itself,
+# console/ nothing of runtime/ or dialogue/, runtime/ nothing of dialogue/.
+set(above_platform console runtime dialogue)
+set(above_console runtime dialogue)
+set(above_runtime dialogue)
+foreach(layer platform console runtime)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^#include \"")
+    foreach(above IN LISTS above_${layer})
+      foreach(line IN LISTS includes)
+        if(line MATCHES "^#include \"${above}/")
+          message(SEND_ERROR "${source} (${layer}/) includes a layer above it: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
