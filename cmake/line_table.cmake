@@ -31,18 +31,40 @@ else()
   set(_section_flags readonly,debug)
 endif()
 
+# The objcopy command that puts the table written into `dir` into an image,
+# in place of any it has.
+function(_line_table_objcopy dir out)
+  set(${out} ${SOMMA_SECTION_OBJCOPY} --remove-section .stab --remove-section .stabstr
+      --add-section .stab=${dir}/stab --set-section-flags .stab=${_section_flags}
+      --add-section .stabstr=${dir}/stabstr --set-section-flags .stabstr=${_section_flags}
+      PARENT_SCOPE)
+endfunction()
+
 # add_line_table(TARGET SOURCE ROUTINE...): after TARGET links, adds .stab and
 # .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE.
 function(add_line_table target source)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs)
   file(MAKE_DIRECTORY ${dir})
   add_dependencies(${target} stabwriter_host)
+  _line_table_objcopy(${dir} objcopy)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
-    COMMAND ${SOMMA_SECTION_OBJCOPY}
-            --add-section .stab=${dir}/stab --set-section-flags .stab=${_section_flags}
-            --add-section .stabstr=${dir}/stabstr --set-section-flags .stabstr=${_section_flags}
-            $<TARGET_FILE:${target}>
+    COMMAND ${objcopy} $<TARGET_FILE:${target}>
     COMMENT "Writing the line table of ${target}"
     VERBATIM)
+endfunction()
+
+# install_with_line_table(TARGET DESTINATION): installs TARGET and writes its
+# table into the installed file again. The table is what the program reads at
+# run time, and strip (cmake --install --strip) takes it for debug information.
+function(install_with_line_table target destination)
+  install(TARGETS ${target} RUNTIME DESTINATION ${destination})
+  _line_table_objcopy(${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs objcopy)
+  list(JOIN objcopy "\" \"" command)
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\")
+    execute_process(COMMAND \"${command}\" \"\${installed}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"Cannot write the line table into \${installed}\")
+    endif()")
 endfunction()

@@ -16,6 +16,13 @@ ExternalProject_Add(e2e_host
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${_e2e_dir}/e2e_tests)
 
+# The installed program, plain and stripped, keeps its line table.
+add_test(NAME install.names_lines
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/installed
+          -DPROGRAM=$<TARGET_FILE_NAME:somma> -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+          -DINSPECT_ONLY=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING_EMULATOR}>> -DOBJDUMP=${CMAKE_OBJDUMP}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_install.cmake)
+
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME e2e.image COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=Image.*)
   return()
@@ -37,3 +44,4 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${_w
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
 set_tests_properties(e2e PROPERTIES DEPENDS e2e.terminal)
+set_tests_properties(install.names_lines PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" DEPENDS e2e.terminal)
