@@ -1,5 +1,7 @@
 #include "console/read.h"
 
+#include <cstring>
+
 #include "console/val.h"
 
 namespace sys {
@@ -14,6 +16,26 @@ std::uint8_t current(const TextRec& t) { return t.BufferData[t.BufferPos]; }
 // Only meaningful while the buffer is not used up.
 bool at_end_mark(const TextRec& t) { return CtrlZMarksEOF && current(t) == CtrlZ; }
 bool is_blank(std::uint8_t c) { return c <= 32 && c != CtrlZ; }
+
+// The index of the first byte from `pos` that is not blank, or `end`. Eight
+// bytes at a time: a word's byte is blank when it is at most 32 and not 26;
+// each test keeps within its byte (7 bits plus at most 95, or an XOR), so the
+// words' bytes never disturb each other. Byte 0 of a word is its lowest, as
+// on every target here.
+std::int32_t skip_blanks(const std::uint8_t* data, std::int32_t pos, std::int32_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u, low7 = ~high;
+    for (; end - pos >= 8; pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + pos, 8);
+        const std::uint64_t above_32 = ((word & low7) + 95 * ones) | word;  // high bit: byte > 32
+        const std::uint64_t xz = word ^ (CtrlZ * ones);
+        const std::uint64_t is_ctrl_z = ~(((xz & low7) + low7) | xz);  // high bit: byte == 26
+        const std::uint64_t stop = (above_32 | is_ctrl_z) & high;
+        if (stop != 0) return pos + __builtin_ctzll(stop) / 8;
+    }
+    while (pos < end && is_blank(data[pos])) ++pos;
+    return pos;
+}
 
 }  // namespace
 
@@ -33,12 +55,15 @@ bool NextChar(TextRec& t, ShortString& s) {
 
 bool IgnoreSpaces(TextRec& t) {
     if (used_up(t) || at_end_mark(t)) return false;
-    ShortString skipped;
-    while (is_blank(current(t))) {
-        NextChar(t, skipped);
+    // A whole run of blanks in the buffer at a time, the same bytes that
+    // NextChar would consume one by one; a run that reaches the buffer's end
+    // refills it at once, as NextChar does.
+    for (;;) {
+        t.BufferPos = skip_blanks(t.BufferData, t.BufferPos, t.BufferEnd);
+        if (!used_up(t)) return true;  // a non-blank byte or the end mark is next
+        t.TransferOp(t);
         if (used_up(t) || at_end_mark(t)) return true;
     }
-    return true;
 }
 
 void ReadNumeric(TextRec& t, ShortString& s) {

@@ -146,4 +146,25 @@ TEST_F(Reading, RefillAsksForWholeBufferFromInputHandle) {
     EXPECT_EQ(test::fake::state().read_calls, (std::vector<platform::Handle>{42, 42, 42}));
 }
 
+// Blanks are skipped in whole words; every byte value, at every place in a
+// word and in the bytes after the last whole word, stops the skip exactly
+// where a byte-by-byte reading stops it.
+TEST_F(Reading, SkippingStopsAtTheFirstNonBlankByteWhereverItStands) {
+    for (int c = 0; c < 256; ++c) {
+        const bool blank = c <= 32 && c != 26;
+        for (std::size_t at = 0; at < 21; ++at) {
+            test::reset_process();
+            sys::InitializeUnits();
+            std::string bytes(21, ' ');
+            bytes[at] = static_cast<char>(c);
+            bytes += "\t\r\n!";  // blank bytes again, then a stop
+            test::fake::state().reads.push_back({bytes});
+            sys::CheckRead(Input);
+            // An end mark first gives false; it is not consumed either way.
+            ASSERT_EQ(sys::IgnoreSpaces(Input), !(c == 26 && at == 0)) << "byte " << c << " at " << at;
+            ASSERT_EQ(Input.BufferPos, blank ? 24 : static_cast<std::int32_t>(at)) << "byte " << c << " at " << at;
+        }
+    }
+}
+
 }  // namespace
