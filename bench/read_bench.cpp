@@ -62,7 +62,8 @@ void BM_raw_reads(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_read_number_after_blanks)->Arg(1 << 20)->Arg(16 << 20);
-BENCHMARK(BM_raw_reads)->Arg(1 << 20)->Arg(16 << 20);
+// 1 MiB to 64 MiB, doubling: bench/plot_reading.py draws the growth.
+BENCHMARK(BM_read_number_after_blanks)->RangeMultiplier(2)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_reads)->RangeMultiplier(2)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

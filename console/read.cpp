@@ -17,21 +17,21 @@ std::uint8_t current(const TextRec& t) { return t.BufferData[t.BufferPos]; }
 bool at_end_mark(const TextRec& t) { return CtrlZMarksEOF && current(t) == CtrlZ; }
 bool is_blank(std::uint8_t c) { return c <= 32 && c != CtrlZ; }
 
-// The index of the first byte from `pos` that is not blank, or `end`. Eight
-// bytes at a time: a word's byte is blank when it is at most 32 and not 26;
-// each test keeps within its byte (7 bits plus at most 95, or an XOR), so the
-// words' bytes never disturb each other. Byte 0 of a word is its lowest, as
+// The index of the first byte from `pos` that is not blank, or `end`.
+// Sixteen bytes at a time, as a vector of bytes (SSE2 on x86-64; the
+// compiler splits it where the target has no such registers): each lane is
+// all ones where its byte stops the skip. Byte 0 is the lowest of a word, as
 // on every target here.
 std::int32_t skip_blanks(const std::uint8_t* data, std::int32_t pos, std::int32_t end) {
-    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u, low7 = ~high;
-    for (; end - pos >= 8; pos += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + pos, 8);
-        const std::uint64_t above_32 = ((word & low7) + 95 * ones) | word;  // high bit: byte > 32
-        const std::uint64_t xz = word ^ (CtrlZ * ones);
-        const std::uint64_t is_ctrl_z = ~(((xz & low7) + low7) | xz);  // high bit: byte == 26
-        const std::uint64_t stop = (above_32 | is_ctrl_z) & high;
-        if (stop != 0) return pos + __builtin_ctzll(stop) / 8;
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    for (; end - pos >= 16; pos += 16) {
+        Bytes bytes;
+        std::memcpy(&bytes, data + pos, 16);
+        const auto stops = (bytes > 32) | (bytes == CtrlZ);
+        std::uint64_t half[2];
+        std::memcpy(half, &stops, 16);
+        if (half[0] != 0) return pos + __builtin_ctzll(half[0]) / 8;
+        if (half[1] != 0) return pos + 8 + __builtin_ctzll(half[1]) / 8;
     }
     while (pos < end && is_blank(data[pos])) ++pos;
     return pos;
