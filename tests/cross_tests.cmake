@@ -1,7 +1,14 @@
 # In a cross build the end-to-end tests are built for the build machine and
-# run the program under the emulator. Without one (a target this machine
-# cannot run) only the image is inspected.
+# run the Windows program under wine: wine64 for x86-64, wine32 on qemu-i386
+# user-mode emulation for i686. Without wine they refuse to run, rather than
+# pass by skipping.
 include(ExternalProject)
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run the program under wine, which this "
+                      "machine lacks: for i686 run tools/wine32/setup-machine.sh as root, for x86-64 install "
+                      "wine64; or configure with -DSOMMA_TESTS=OFF")
+endif()
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
 ExternalProject_Add(e2e_host
@@ -23,14 +30,28 @@ add_test(NAME install.names_lines
           -DINSPECT_ONLY=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING_EMULATOR}>> -DOBJDUMP=${CMAKE_OBJDUMP}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/check_install.cmake)
 
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME e2e.image COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=Image.*)
-  return()
-endif()
-
 # One persistent wineserver, in a prefix of this build, for the whole run.
+# (The native 64-bit server serves wine32 too.)
 find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
 set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all)
+set(_wine_needs "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # wine32 under qemu-i386 starts in a fraction of a second only with the
+  # preloaded fix of tools/wine32 ("$LIB": the empty 64-bit library of the
+  # same name reaches the 64-bit processes). It is shown to work first.
+  set(_wine32_dir ${CMAKE_BINARY_DIR}/wine32-setup)
+  ExternalProject_Add(wine32_setup
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/wine32
+    BINARY_DIR ${_wine32_dir}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${_wine32_dir}/check_noreplace)
+  list(APPEND _wine_env WINEARCH=win32 "LD_PRELOAD=${_wine32_dir}/$LIB/libmmap_noreplace.so")
+  add_test(NAME wine32.noreplace_fix COMMAND ${_wine32_dir}/check_noreplace)
+  set_tests_properties(wine32.noreplace_fix PROPERTIES FIXTURES_SETUP wine32_fix ENVIRONMENT "${_wine_env}")
+  set(_wine_needs wine32_fix)
+endif()
 # Their output goes nowhere: what they leave running must not hold the
 # test's pipes open.
 add_test(NAME wine.start
@@ -40,7 +61,8 @@ add_test(NAME wine.stop COMMAND sh -c "${SOMMA_WINESERVER} -k || true")
 # on a fresh terminal drops the first keys typed.
 add_test(NAME e2e.terminal COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=Terminal.*)
 add_test(NAME e2e COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=-Terminal.*)
-set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED "${_wine_needs}"
+                                           ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
 set_tests_properties(e2e PROPERTIES DEPENDS e2e.terminal)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Prepares this machine, as root, to run the i686 Windows build: wine32 on
+# qemu-i386 user-mode emulation (this kernel cannot execute 32-bit x86 code
+# itself), and gcc -m32 for the preloaded fix of tools/wine32. Does nothing
+# that is already done; where a step is refused it says what is missing, in
+# one line, and fails.
+set -euo pipefail
+
+fail() { echo "setup-machine: $*" >&2; exit 1; }
+
+[ "$(id -u)" = 0 ] || fail "must run as root (it installs packages and registers qemu-i386)"
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386 || fail "cannot add the i386 architecture to dpkg"
+fi
+
+missing=()
+for package in qemu-user-static wine32:i386 gcc-multilib; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update >/dev/null || fail "apt-get update failed"
+  apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
+fi
+
+binfmt=/proc/sys/fs/binfmt_misc
+if [ ! -e "$binfmt/register" ]; then
+  mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
+    fail "binfmt_misc is not mounted at $binfmt and cannot be (no permission, or no binfmt_misc in this kernel)"
+fi
+
+# 32-bit x86 ELF executables, run by qemu-i386; F: the interpreter is opened
+# now, so that it works inside other mount namespaces and chroots too.
+if [ ! -e "$binfmt/qemu-i386" ]; then
+  qemu=$(command -v qemu-i386-static) || fail "qemu-i386-static is not installed"
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  printf '%s' ":qemu-i386:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null ||
+    fail "cannot register qemu-i386 with binfmt_misc (no permission to write $binfmt/register)"
+fi
+grep -qx enabled "$binfmt/qemu-i386" || fail "the qemu-i386 entry of binfmt_misc is disabled"
+echo "setup-machine: wine32 on qemu-i386 is ready"
