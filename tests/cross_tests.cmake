@@ -57,6 +57,15 @@ endif()
 add_test(NAME wine.start
   COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/wineprefix && ${SOMMA_WINESERVER} -p </dev/null >/dev/null 2>&1 && ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init </dev/null >/dev/null 2>&1")
 add_test(NAME wine.stop COMMAND sh -c "${SOMMA_WINESERVER} -k || true")
+# The unit tests, under wine: the fake backend's suite, and the Win32 backend
+# on real handles.
+add_executable(win32_backend_tests unit/win32_backend_test.cpp ${PROJECT_SOURCE_DIR}/platform/win32/platform_win32.cpp)
+target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(win32_backend_tests PRIVATE GTest::gtest_main)
+add_test(NAME unit COMMAND unit_tests)
+add_test(NAME unit.win32_backend COMMAND win32_backend_tests)
+set_tests_properties(unit unit.win32_backend PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 600)
+
 # The terminal tests first: once other wine programs have run, wine's console
 # on a fresh terminal drops the first keys typed.
 add_test(NAME e2e.terminal COMMAND ${_e2e_dir}/e2e_tests --gtest_filter=Terminal.*)

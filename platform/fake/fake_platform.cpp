@@ -1,5 +1,9 @@
 #include "platform/fake/fake_platform.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +107,10 @@ void exit_process(std::uint32_t status) {
     auto& s = fake::state();
     s.exit_status = status;
     if (!s.on_exit) std::abort();  // a test that did not expect the program to end
-    std::longjmp(*s.on_exit, 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();  // the frames jumped over leave no poisoned stack behind
+#endif
+    __builtin_longjmp(s.on_exit, 1);
 }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // the process exit jumps back into the test.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -51,7 +50,11 @@ struct State {
     std::set<Handle> consoles;
     std::uint32_t code_page = 65001;
     std::uint32_t last_error = 0;
-    std::jmp_buf* on_exit = nullptr;  // where exit_process jumps to
+    // Where exit_process jumps to: a __builtin_setjmp buffer. The builtin
+    // jump restores registers and unwinds nothing, on every target (the C
+    // library's longjmp may unwind, which our frames, without unwind
+    // tables on Windows, do not support).
+    void** on_exit = nullptr;
     std::vector<Module> modules;
     std::string executable;                   // the program's own file
     std::map<std::string, std::string> files;  // path -> contents

@@ -27,7 +27,7 @@ struct Outcome {
 // headers, the records and the texts.
 void install_program_file() {
     auto& s = test::fake::state();
-    s.files["/bin/prog"] = test::elf_image(
+    s.files["/bin/prog"] = test::native_image(
         0x400000, test::stab_sections({{sys::N_SO, "/src/", 0, 0}, {sys::N_SO, "prog.c", 0, 0},
                                        {sys::N_FUN, "main:F2", 0, 0}, {sys::N_SOL, "prog.c", 0, 0},
                                        {sys::N_SLINE, "", 1, 0}}));

@@ -132,6 +132,19 @@ struct Stab {
     std::uint32_t value;
 };
 
+// The format that the build's lookup reads: PE on Windows, ELF elsewhere.
+#ifdef _WIN32
+inline constexpr bool native_is_elf = false;
+inline std::string native_image(std::uint64_t base, const std::vector<Section>& sections) {
+    return pe_image(base, sections, sizeof(void*) == 8);
+}
+#else
+inline constexpr bool native_is_elf = true;
+inline std::string native_image(std::uint64_t base, const std::vector<Section>& sections) {
+    return elf_image(base, sections);
+}
+#endif
+
 // .stab (with its header record first) and .stabstr of the given records.
 inline std::vector<Section> stab_sections(const std::vector<Stab>& records) {
     std::string stab, strings(1, '\0');

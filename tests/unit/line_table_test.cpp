@@ -32,7 +32,7 @@ protected:
     // asks for 0x400000).
     void install(const std::vector<Section>& sections, std::uintptr_t base = 0x400000) {
         auto& s = test::fake::state();
-        s.files[program] = test::elf_image(0x400000, sections);
+        s.files[program] = test::native_image(0x400000, sections);
         s.modules = {{base, base + 0x100000, base, program}};
         s.executable = program;
     }
@@ -158,6 +158,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedFile : public Lookup, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFile, GivesBareLine) {
+    if (!test::native_is_elf) GTEST_SKIP() << "damage to ELF headers; the PE reader's own tests damage PE files";
     install(program_table);
     GetParam().damage(test::fake::state().files[program]);
     EXPECT_EQ(line_for(0x401115), "  $00401115");
@@ -231,7 +232,7 @@ TEST(DebugFilePath, BesideTheExecutableOrAbsolute) {
 class DebugLink : public Lookup {
 protected:
     void install_split(const std::string& link_name, const std::string& debug_path, bool right_crc) {
-        const std::string debug = test::elf_image(0x400000, test::stab_sections(program_table));
+        const std::string debug = test::native_image(0x400000, test::stab_sections(program_table));
         install(std::vector<Section>{{".gnu_debuglink", debuglink(link_name, crc_of(debug) + (right_crc ? 0 : 1))}});
         test::fake::state().files[debug_path] = debug;
     }

@@ -1,10 +1,8 @@
 // The lookup on the built program's own table: the return point of every
 // check in main names the statement that the check belongs to, also for the
 // last check of a statement, whose return point is the next statement's start.
-#include <cstdio>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,28 +10,21 @@
 
 namespace {
 
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    if (p) pclose(p);
-    return out;
-}
-
-// The return points of the calls of IOCheck in main, in address order.
+// The return points of the calls of IOCheck in main, in address order, from
+// the program's disassembly (objdump -d, written by the build). i386 COFF
+// spells the names with one more underscore.
 std::vector<sys::CodeAddr> check_return_points() {
-    std::istringstream listing(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + SOMMA_EXE));
+    std::ifstream listing(SOMMA_DISASSEMBLY);
     std::vector<sys::CodeAddr> points;
     bool in_main = false, after_call = false;
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
     for (std::string line; std::getline(listing, line);) {
-        if (line.find("<_ZN7program4mainEv>:") != std::string::npos) in_main = true;
+        if (line.find("_ZN7program4mainEv>:") != std::string::npos) in_main = true;
         else if (line.find(">:") != std::string::npos) in_main = false;
         std::smatch m;
         if (!in_main || !std::regex_match(line, m, insn)) continue;
         if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
-        after_call = m[2].str().find("<_ZN3sys7IOCheckEv>") != std::string::npos && m[2].str().find("call") == 0;
+        after_call = m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos && m[2].str().find("call") == 0;
     }
     return points;
 }
