@@ -30,8 +30,12 @@ out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" font-f
        f'<line x1="{L}" y1="{T}" x2="{L}" y2="{H - B}" stroke="black"/>',
        f'<text x="{(L + W - R) / 2}" y="{H - 20}" text-anchor="middle">input (MiB)</text>',
        f'<text x="18" y="{(T + H - B) / 2}" text-anchor="middle" transform="rotate(-90 18 {(T + H - B) / 2})">time (ms)</text>']
-for mib in sizes:
-    out.append(f'<text x="{x(mib):.1f}" y="{H - B + 16}" text-anchor="middle">{mib}</text>')
+labelled = -100.0
+for mib in sizes:  # each size a tick; a label where it does not touch the last one
+    out.append(f'<line x1="{x(mib):.1f}" y1="{H - B}" x2="{x(mib):.1f}" y2="{H - B + 4}" stroke="black"/>')
+    if x(mib) - labelled >= 20:
+        out.append(f'<text x="{x(mib):.1f}" y="{H - B + 16}" text-anchor="middle">{mib}</text>')
+        labelled = x(mib)
 step = 50 if top < 600 else 100
 for ms in range(0, int(top) + 1, step):
     out.append(f'<line x1="{L - 4}" y1="{y(ms):.1f}" x2="{W - R}" y2="{y(ms):.1f}" stroke="#ddd"/>')
