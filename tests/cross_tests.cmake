@@ -33,7 +33,9 @@ add_test(NAME install.names_lines
 # One persistent wineserver, in a prefix of this build, for the whole run.
 # (The native 64-bit server serves wine32 too.)
 find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
-set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all)
+# No debugger is started for a program that crashes: the test fails at once
+# instead of waiting for one.
+set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d)
 set(_wine_needs "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # wine32 under qemu-i386 starts in a fraction of a second only with the

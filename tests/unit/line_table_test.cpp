@@ -158,7 +158,6 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedFile : public Lookup, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFile, GivesBareLine) {
-    if (!test::native_is_elf) GTEST_SKIP() << "damage to ELF headers; the PE reader's own tests damage PE files";
     install(program_table);
     GetParam().damage(test::fake::state().files[program]);
     EXPECT_EQ(line_for(0x401115), "  $00401115");
@@ -171,7 +170,11 @@ void set64(std::string& f, std::size_t at, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::Values(
+// Damage to ELF headers: where the lookup reads PE (the Windows builds), the
+// PE reader's own tests damage PE files instead. (No skipped tests there:
+// GoogleTest hands a skip's message to OutputDebugString, which wine32 on
+// qemu-i386 does not survive.)
+const std::vector<DamageCase> elf_damage = {
     DamageCase{"empty", [](std::string& f) { f.clear(); }},
     DamageCase{"shorter_than_header", [](std::string& f) { f.resize(40); }},
     DamageCase{"not_elf", [](std::string& f) { f[1] = 'X'; }},
@@ -191,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::Values(
         const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
         const std::size_t main_record = 1 + 7;  // after the header record
         for (int i = 0; i < 4; ++i) f[stab + 12 * main_record + i] = '\xF0';
-    }}));
+    }}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
+                         ::testing::ValuesIn(test::native_is_elf ? elf_damage : std::vector<DamageCase>{}));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DamagedFile);
 
 TEST_F(Lookup, StringsWithoutNulAreCut) {
     auto sections = test::stab_sections({{N_FUN, "f:F1", 0, 0x401000}});
