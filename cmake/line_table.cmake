@@ -22,14 +22,15 @@ else()
 endif()
 
 # GNU objcopy gives a new PE section no address of its own, so the image would
-# not load; llvm-objcopy places it after the others.
+# not load; llvm-objcopy places it after the others. For ELF it is GNU
+# objcopy, whatever the compiler: llvm-objcopy 14 refuses a static glibc
+# program (its .rela.plt links to no symbol table).
 if(WIN32)
   find_program(SOMMA_SECTION_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
-  set(_section_flags readonly,debug)
 else()
-  set(SOMMA_SECTION_OBJCOPY ${CMAKE_OBJCOPY})
-  set(_section_flags readonly,debug)
+  find_program(SOMMA_SECTION_OBJCOPY NAMES objcopy REQUIRED)
 endif()
+set(_section_flags readonly,debug)
 
 # The objcopy command that puts the table written into `dir` into an image,
 # in place of any it has.
