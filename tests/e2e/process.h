@@ -33,7 +33,9 @@ public:
     static Child start_on_terminal();
 
     // The exit status, or nothing if it did not end in time (it is then killed).
-    std::optional<int> wait(std::chrono::milliseconds limit = 10s);
+    // The default limits are generous: an emulated program on a busy machine
+    // may take seconds to start, and a working test never waits them out.
+    std::optional<int> wait(std::chrono::milliseconds limit = 30s);
     // True while the program runs.
     bool running();
     int terminal() const { return master_; }
@@ -50,8 +52,8 @@ private:
 
 // Reads from `fd` until `needle` has arrived, end of file, or the time is up;
 // gives everything read.
-std::string read_until(int fd, const std::string& needle, std::chrono::milliseconds limit = 5s);
-std::string read_all(int fd, std::chrono::milliseconds limit = 10s);
+std::string read_until(int fd, const std::string& needle, std::chrono::milliseconds limit = 30s);
+std::string read_all(int fd, std::chrono::milliseconds limit = 30s);
 void write_all(int fd, const std::string& bytes);
 
 struct Pipe {
