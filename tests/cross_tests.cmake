@@ -35,12 +35,23 @@ add_test(NAME install.names_lines
 find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
 # No debugger is started for a program that crashes: the test fails at once
 # instead of waiting for one.
-set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d)
+set(_wine_disabled winedbg.exe)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # Under qemu-i386 wine's many-threaded helpers (the desktop, the device
+  # drivers' hosts, plug and play, the network service host) crash now and
+  # then; one started again by a test's program keeps that test's pipes
+  # open, and the test hangs. A console program needs none of them: only
+  # the service manager is left running.
+  list(APPEND _wine_disabled explorer.exe winemenubuilder.exe winedevice.exe plugplay.exe svchost.exe)
+endif()
+list(JOIN _wine_disabled "," _wine_disabled)
+set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=${_wine_disabled}=d)
 set(_wine_needs "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  # wine32 under qemu-i386 starts in a fraction of a second only with the
-  # preloaded fix of tools/wine32 ("$LIB": the empty 64-bit library of the
-  # same name reaches the 64-bit processes). It is shown to work first.
+  # wine32 under qemu-i386 starts in a fraction of a second, and its
+  # threads survive their page faults, only with the preloaded fixes of
+  # tools/wine32 ("$LIB": the empty 64-bit library of the same name reaches
+  # the 64-bit processes). They are shown to work first.
   set(_wine32_dir ${CMAKE_BINARY_DIR}/wine32-setup)
   ExternalProject_Add(wine32_setup
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/wine32
@@ -48,10 +59,10 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${_wine32_dir}/check_noreplace)
-  list(APPEND _wine_env WINEARCH=win32 "LD_PRELOAD=${_wine32_dir}/$LIB/libmmap_noreplace.so")
-  add_test(NAME wine32.noreplace_fix COMMAND ${_wine32_dir}/check_noreplace)
-  set_tests_properties(wine32.noreplace_fix PROPERTIES FIXTURES_SETUP wine32_fix ENVIRONMENT "${_wine_env}")
+    BUILD_BYPRODUCTS ${_wine32_dir}/check_fixes)
+  list(APPEND _wine_env WINEARCH=win32 "LD_PRELOAD=${_wine32_dir}/$LIB/libqemu_i386_fixes.so")
+  add_test(NAME wine32.qemu_fixes COMMAND ${_wine32_dir}/check_fixes)
+  set_tests_properties(wine32.qemu_fixes PROPERTIES FIXTURES_SETUP wine32_fix ENVIRONMENT "${_wine_env}")
   set(_wine_needs wine32_fix)
 endif()
 # Their output goes nowhere: what they leave running must not hold the
@@ -76,5 +87,5 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED
                                            ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
-set_tests_properties(install.names_lines PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}")
+set_tests_properties(install.names_lines PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(e2e install.names_lines unit unit.win32_backend PROPERTIES DEPENDS e2e.terminal)

@@ -1,12 +1,15 @@
-/* Shows that MAP_FIXED_NOREPLACE keeps its meaning in this 32-bit process: a
-   free range is mapped where asked, an occupied one fails with EEXIST, and a
-   range another thread takes meanwhile is never replaced. */
+/* Shows that the fixes work in this 32-bit process. MAP_FIXED_NOREPLACE
+   keeps its meaning: a free range is mapped where asked, an occupied one
+   fails with EEXIST, and a range another thread takes meanwhile is never
+   replaced. A page fault reaches a SIGSEGV handler with trap number 14. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 
 #ifndef MAP_FIXED_NOREPLACE
 #define MAP_FIXED_NOREPLACE 0x100000
@@ -33,6 +36,29 @@ static void* other_thread(void* unused) {
         munmap(q, race_size);
     }
     return NULL;
+}
+
+static char* volatile guarded;
+static volatile long trap_number;
+
+static void on_fault(int sig, siginfo_t* info, void* context) {
+    (void)sig;
+    (void)info;
+    trap_number = ((ucontext_t*)context)->uc_mcontext.gregs[REG_TRAPNO];
+    mprotect(guarded, 4096, PROT_READ | PROT_WRITE);
+}
+
+/* The trap number a write to a page without access gives the handler. */
+static long page_fault_trap(void) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = on_fault;
+    sa.sa_flags = SA_SIGINFO;
+    guarded = mmap(NULL, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (guarded == MAP_FAILED || sigaction(SIGSEGV, &sa, NULL) != 0) return -2;
+    guarded[0] = 1;
+    munmap(guarded, 4096);
+    return trap_number;
 }
 
 int main(void) {
@@ -66,6 +92,12 @@ int main(void) {
         printf("another thread's fresh mapping was replaced %ld times\n", clobbered);
         return 1;
     }
-    printf("MAP_FIXED_NOREPLACE: free range mapped where asked, occupied range EEXIST, no mapping replaced\n");
+    const long trap = page_fault_trap();
+    if (trap != 14) {
+        printf("a page fault reached the SIGSEGV handler with trap number %ld\n", trap);
+        return 1;
+    }
+    printf("MAP_FIXED_NOREPLACE: free range mapped where asked, occupied range EEXIST, no mapping replaced; "
+           "a page fault has trap number 14\n");
     return 0;
 }
