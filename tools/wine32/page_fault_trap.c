@@ -14,7 +14,6 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
-#include <stddef.h>
 #include <ucontext.h>
 
 enum { page_fault = 14 };
@@ -39,7 +38,7 @@ int sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
     struct sigaction ours;
     const struct sigaction* install = act;
     void (*const before)(int, siginfo_t*, void*) = wanted;
-    if (act && (act->sa_flags & SA_SIGINFO)) {
+    if (act && (act->sa_flags & SA_SIGINFO) && act->sa_handler != SIG_DFL && act->sa_handler != SIG_IGN) {
         wanted = act->sa_sigaction;
         ours = *act;
         ours.sa_sigaction = with_trap_number;
