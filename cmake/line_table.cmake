@@ -62,8 +62,14 @@ function(install_with_line_table target destination)
   install(TARGETS ${target} RUNTIME DESTINATION ${destination})
   _line_table_objcopy(${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs objcopy)
   list(JOIN objcopy "\" \"" command)
+  # Where install(TARGETS) put it: an absolute destination as it is, a
+  # relative one under the prefix; DESTDIR before either.
   install(CODE "
-    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\")
+    set(directory \"${destination}\")
+    if(NOT IS_ABSOLUTE \"\${directory}\")
+      set(directory \"\${CMAKE_INSTALL_PREFIX}/\${directory}\")
+    endif()
+    set(installed \"\$ENV{DESTDIR}\${directory}/$<TARGET_FILE_NAME:${target}>\")
     execute_process(COMMAND \"${command}\" \"\${installed}\" RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR \"Cannot write the line table into \${installed}\")

@@ -2,31 +2,60 @@
 # the installed program still names its lines and that the manual page is
 # there. EMULATOR runs a program this machine cannot; with INSPECT_ONLY (a
 # program nothing here can run) the installed image is only checked for its
-# table, with OBJDUMP.
-foreach(strip "" "--strip")
-  set(prefix ${PREFIX}${strip})
-  file(REMOVE_RECURSE ${prefix})
-  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${strip}
-                  RESULT_VARIABLE failed OUTPUT_QUIET)
+# table, with OBJDUMP. With SOURCE_DIR, the same again for packagers: a
+# staging directory (DESTDIR), and a build whose program directory is
+# absolute (configured here, with the prebuilt line-table tool STABWRITER).
+
+# Checks what `cmake --install BUILD ARGS...` put at `program` and `manual`.
+function(check_installed what build program manual)
+  file(REMOVE_RECURSE ${PREFIX}${what})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${build} ${ARGN} RESULT_VARIABLE failed OUTPUT_QUIET)
   if(failed)
-    message(FATAL_ERROR "cmake --install ${strip} failed")
+    message(FATAL_ERROR "install ${what}: cmake --install failed")
   endif()
-  foreach(file bin/${PROGRAM} share/man/man1/somma.1)
-    if(NOT EXISTS ${prefix}/${file})
-      message(FATAL_ERROR "install ${strip}: ${file} is missing")
+  foreach(file ${program} ${manual})
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "install ${what}: ${file} is missing")
     endif()
   endforeach()
   if(INSPECT_ONLY)
-    execute_process(COMMAND ${OBJDUMP} -h ${prefix}/bin/${PROGRAM} OUTPUT_VARIABLE sections)
+    execute_process(COMMAND ${OBJDUMP} -h ${program} OUTPUT_VARIABLE sections)
     if(NOT sections MATCHES " \\.stab " OR NOT sections MATCHES " \\.stabstr ")
-      message(FATAL_ERROR "installed ${strip}: no line table in\n${sections}")
+      message(FATAL_ERROR "installed ${what}: no line table in\n${sections}")
     endif()
-    continue()
+    return()
   endif()
-  file(WRITE ${prefix}/input "abc\r\n")
-  execute_process(COMMAND ${EMULATOR} ${prefix}/bin/${PROGRAM} INPUT_FILE ${prefix}/input
+  file(WRITE ${PREFIX}-input "abc\r\n")
+  execute_process(COMMAND ${EMULATOR} ${program} INPUT_FILE ${PREFIX}-input
                   OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 106 OR NOT out MATCHES "  \\$[0-9A-F]+  main,  line 38 of somma\\.cpp")
-    message(FATAL_ERROR "installed ${strip}: status ${status}, report:\n${out}")
+    message(FATAL_ERROR "installed ${what}: status ${status}, report:\n${out}")
   endif()
+endfunction()
+
+foreach(strip "" "--strip")
+  check_installed("${strip}" ${BUILD_DIR} ${PREFIX}${strip}/bin/${PROGRAM} ${PREFIX}${strip}/share/man/man1/somma.1
+                  --prefix ${PREFIX}${strip} ${strip})
 endforeach()
+if(NOT SOURCE_DIR)
+  return()
+endif()
+
+set(ENV{DESTDIR} ${PREFIX}-staged)
+check_installed(-staged ${BUILD_DIR} ${PREFIX}-staged/usr/bin/${PROGRAM} ${PREFIX}-staged/usr/share/man/man1/somma.1
+                --prefix /usr)
+
+set(build ${PREFIX}-absolute-build)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -DCMAKE_INSTALL_BINDIR=/opt/somma/bin
+                        -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DSOMMA_STABWRITER=${STABWRITER}
+                        -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(NOT failed)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target somma RESULT_VARIABLE failed OUTPUT_QUIET)
+endif()
+if(failed)
+  message(FATAL_ERROR "the build with an absolute program directory failed")
+endif()
+set(ENV{DESTDIR} ${PREFIX}-absolute)
+check_installed(-absolute ${build} ${PREFIX}-absolute/opt/somma/bin/${PROGRAM}
+                ${PREFIX}-absolute/usr/share/man/man1/somma.1 --prefix /usr)

@@ -108,8 +108,26 @@ bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done)
     return transfer(fd_of(h), [&] { return ::read(fd_of(h), buffer, count); }, Direction::read, done);
 }
 
+// As WriteFile on a file or pipe: the call returns when every byte is taken.
+// A terminal or a socket may take part of a write at a time (a non-blocking
+// one as much as it has room for); the rest is written after it, so a short
+// count never reaches the runtime, where a console's count would be taken for
+// characters and the rest dropped.
 bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done) {
-    return transfer(fd_of(h), [&] { return ::write(fd_of(h), bytes, count); }, Direction::write, done);
+    const auto* rest = static_cast<const std::uint8_t*>(bytes);
+    std::uint32_t total = 0;
+    while (total < count) {
+        std::uint32_t n;
+        if (!transfer(fd_of(h), [&] { return ::write(fd_of(h), rest + total, count - total); },
+                      Direction::write, n)) {
+            done = 0;
+            return false;
+        }
+        if (n == 0) break;  // takes nothing and reports nothing: a short write
+        total += n;
+    }
+    done = total;
+    return true;
 }
 
 std::uint32_t last_error() { return g_last_error; }
@@ -141,8 +159,11 @@ bool executable_path(char* path, std::size_t capacity) {
 }
 
 bool open_file(const char* path, Handle& h) {
+    // Non-blocking, so that a FIFO without a writer does not hold the open;
+    // whatever is not a regular file is refused below. (Reads of a regular
+    // file never wait, with or without the flag.)
     int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         g_last_error = windows_error_of(errno, Direction::read);

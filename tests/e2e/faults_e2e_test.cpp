@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -95,29 +101,98 @@ TEST(NonBlocking, InputWaitsForBytesToCome) {
     EXPECT_EQ(c.wait(), 0);
 }
 
-TEST(NonBlocking, OutputWaitsForRoomInAFullPipe) {
-    Pipe in, out;
-    set_nonblocking(out.write);
-    std::string filler;  // the pipe full before the program starts
-    for (char block[4096] = {}; write(out.write, block, sizeof block) > 0;) filler.append(sizeof block, '\0');
-    while (write(out.write, "", 1) == 1) filler.push_back('\0');
-    Child c = Child::start(in.read, out.write, -1);
+// Fills a non-blocking descriptor until it takes no more, also after a
+// while (a terminal makes room as its line discipline takes bytes in): what
+// it took.
+std::string fill(int fd) {
+    std::string filler;
+    char block[4096] = {};
+    for (int still = 0; still < 3; ++still) {
+        for (ssize_t n; (n = write(fd, block, sizeof block)) > 0; still = 0)
+            filler.append(static_cast<std::size_t>(n), '\0');
+        while (write(fd, "", 1) == 1) filler.push_back('\0'), still = 0;
+        std::this_thread::sleep_for(20ms);
+    }
+    return filler;
+}
+
+// The program writes the whole dialogue into `out_write`, a non-blocking
+// descriptor full before it starts, and `out_read` receives every byte of it
+// behind the filler, read slowly, so that room comes a little at a time.
+void expect_whole_dialogue_through(int out_write, int out_read) {
+    const std::string filler = fill(out_write);
+    const std::string dialogue = opening + second_prompt + "3 + 4 = 7";
+    Pipe in;
+    Child c = Child::start(in.read, out_write, -1);
     in.close_read();
-    out.close_write();
     write_all(in.write, "3\r\n4\r\n\r\n");
     in.close_write();
     std::this_thread::sleep_for(300ms);  // the program finds no room
     EXPECT_TRUE(c.running());
     std::string got;
-    for (char block[1000]; got.size() < filler.size();) {  // a slow reader
-        const ssize_t n = read(out.read, block, sizeof block);
-        ASSERT_GT(n, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (char block[1000]; got.size() < filler.size() + dialogue.size();) {
+        pollfd p{out_read, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 1000), 1) << "after " << got.size() << " bytes";
+        const ssize_t n = read(out_read, block, sizeof block);
+        ASSERT_GT(n, 0) << strerror(errno) << " after " << got.size() << " bytes";
         got.append(block, static_cast<std::size_t>(n));
         std::this_thread::sleep_for(1ms);
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     }
-    got += read_all(out.read);
-    EXPECT_EQ(got, filler + opening + second_prompt + "3 + 4 = 7");
+    EXPECT_EQ(got.size(), filler.size() + dialogue.size());
+    EXPECT_EQ(got.substr(filler.size()), dialogue);
     EXPECT_EQ(c.wait(), 0);
+}
+
+TEST(NonBlocking, OutputWaitsForRoomInAFullPipe) {
+    Pipe out;
+    set_nonblocking(out.write);
+    expect_whole_dialogue_through(out.write, out.read);
+}
+
+// A terminal and a socket take part of a write when they have room for part
+// of it; the rest still arrives, and is never taken for written.
+TEST(NonBlocking, OutputToAFullTerminalArrivesWhole) {
+    if (windows_program()) GTEST_SKIP() << "wine draws a console of its own on a terminal";
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+    cfmakeraw(&raw);  // bytes pass as they are
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+    set_nonblocking(terminal);
+    expect_whole_dialogue_through(terminal, master);
+    close(terminal);
+    close(master);
+}
+
+TEST(NonBlocking, OutputToAFullSocketArrivesWhole) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int sender = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;  // small buffers fill with little and free a little at a time
+    ASSERT_EQ(setsockopt(sender, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(connect(sender, reinterpret_cast<sockaddr*>(&address), length), 0);
+    const int receiver = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(receiver, 0);
+    close(listener);
+    ASSERT_EQ(setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    set_nonblocking(sender);
+    expect_whole_dialogue_through(sender, receiver);
+    close(sender);
+    close(receiver);
 }
 
 }  // namespace

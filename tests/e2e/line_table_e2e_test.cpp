@@ -106,6 +106,19 @@ TEST_F(SplitDebug, DebugFileInStartingDirectoryIsNotUsed) {
     EXPECT_TRUE(bare_report(s)) << s.report;
 }
 
+// A debug file that is no regular file is unusable, as a missing one is: a
+// FIFO with no writer, whose open would wait for one, and a directory.
+TEST_F(SplitDebug, DebugLinkToNoRegularFileGivesBareLinesAtOnce) {
+    for (const std::string make : {"mkfifo", "mkdir"}) {
+        const std::string exe = split("somma.debug");
+        shell("rm " + dir.path + "/somma.debug && " + make + " " + dir.path + "/somma.debug");
+        const Stop s = stop_at("abc\r\n", exe);
+        EXPECT_TRUE(bare_report(s)) << make << ": " << s.report;
+        EXPECT_EQ(s.status, 106) << make;
+        shell("rm -rf " + dir.path + "/somma.debug");
+    }
+}
+
 // Damaged copies still run; the report is complete, with bare lines.
 struct Damage {
     const char* name;
