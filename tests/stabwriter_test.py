@@ -1,34 +1,53 @@
 #!/usr/bin/env python3
 """The line-table tool's rules, on small fixtures (fixtures/stab_rows.cpp).
 
-stabwriter_test.py STABWRITER PLAIN_FIXTURE [SPLIT_FIXTURE]
+stabwriter_test.py --stabwriter T --plain F --lookup L --objcopy O --objdump D
+                   --addr2line A --nm N [--split S]
+
+The placement of each record is checked through the program's own lookup
+(L, tests/stab_lookup.cpp) on a copy of the fixture with the table in it,
+against what the fixture's DWARF says of each address (addr2line).
 """
+import argparse
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 
-stabwriter, plain = sys.argv[1], sys.argv[2]
-split = sys.argv[3] if len(sys.argv) > 3 else None
+parser = argparse.ArgumentParser()
+for name in ('stabwriter', 'plain', 'lookup', 'objcopy', 'objdump', 'addr2line', 'nm'):
+    parser.add_argument('--' + name, required=True)
+parser.add_argument('--split')
+args = parser.parse_args()
 source = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures', 'stab_rows.cpp')
+work = tempfile.mkdtemp(prefix='stabwriter-test-')
 failures = []
 passed = []
 
 
+def output(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=True).stdout
+
+
 def run(image, *routines):
-    with tempfile.TemporaryDirectory() as d:
-        stab, stabstr = os.path.join(d, 'stab'), os.path.join(d, 'stabstr')
-        r = subprocess.run([stabwriter, image, source, stab, stabstr, *routines], capture_output=True, text=True)
-        if r.returncode != 0:
-            return None, r.stderr
-        data = open(stab, 'rb').read()
-    lines = {}  # source line -> offset in its routine
+    """The table's line records (source line -> offset in its routine) and the
+    tabled copy of the image, or None and the tool's message."""
+    stab, stabstr = os.path.join(work, 'stab'), os.path.join(work, 'stabstr')
+    r = subprocess.run([args.stabwriter, image, source, stab, stabstr, *routines], capture_output=True, text=True)
+    if r.returncode != 0:
+        return None, r.stderr
+    data = open(stab, 'rb').read()
+    lines = {}
     for at in range(12, len(data), 12):
         _, kind, _, desc, value = struct.unpack_from('<IBBHI', data, at)
         if kind == 68:
             lines[desc] = value
-    return lines, ''
+    tabled = os.path.join(work, 'tabled')
+    output(args.objcopy, '--add-section', '.stab=' + stab, '--add-section', '.stabstr=' + stabstr, image, tabled)
+    return lines, tabled
 
 
 def expect(what, ok):
@@ -36,21 +55,64 @@ def expect(what, ok):
     (passed if ok else failures).append(what)
 
 
-# Line 7 declares a variable and has no code: its record stands where the
-# next statement, line 8, begins.
-every, err = run(plain, '_Z8straighti=straight:F1:6,7,8,9,10')
+def symbol_range(image, name):
+    for line in output(args.nm, '-S', image).splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[3] == name:
+            return int(fields[0], 16), int(fields[0], 16) + int(fields[1], 16)
+    raise SystemExit(f'{name} not in {image}')
+
+
+def preferred_base(image):
+    loads = re.findall(r'LOAD\s+off\s+\S+\s+vaddr\s+(0x[0-9a-f]+)', output(args.objdump, '-p', image))
+    return min(int(v, 16) for v in loads)
+
+
+def dwarf_lines(image, addresses):
+    """The source line of each address, from DWARF (0 where there is none)."""
+    named = output(args.addr2line, '-e', image, *[hex(a) for a in addresses]).splitlines()
+    return [int(m.group(1)) if (m := re.search(r':(\d+)', n)) else 0 for n in named]
+
+
+def lookup_lines(image, addresses):
+    """The line that the program's own lookup names for each address (0: none)."""
+    named = output(args.lookup, image, hex(preferred_base(image)), *[hex(a) for a in addresses]).splitlines()
+    return [int(m.group(1)) if (m := re.search(r' line (\d+) of ', n)) else 0 for n in named]
+
+
+# Line 7 declares a variable and has no code, so no rows of its own.
+listed = [6, 7, 8, 9, 10]
+every, tabled = run(args.plain, '_Z8straighti=straight:F1:' + ','.join(map(str, listed)))
 expect('a routine with a statement without rows is written', every is not None)
 if every:
-    expect('the statement without rows stands at the next statement', every[7] == every[8])
-    expect('statements keep their order', every[6] < every[8] < every[9] < every[10])
-    # Listed last, it stands at the routine's last row (the closing brace).
-    last, _ = run(plain, '_Z8straighti=straight:F1:6,7')
-    expect('the last statement without rows stands at the last row', last is not None and last[7] == every[10])
+    starts = [every[line] for line in listed]
+    expect('statements keep their order', starts == sorted(starts) and every[6] < every[8] < every[9])
+    # A location names the statement whose code holds the address just below
+    # it (a return address names the call's statement), never the statement
+    # without rows.
+    low, high = symbol_range(args.plain, '_Z8straighti')
+    points = list(range(low + 1, high))
+    dwarf = dwarf_lines(args.plain, [a - 1 for a in points])
+    ours = lookup_lines(tabled, points)
+    wrong = [(hex(a), d, o) for a, d, o in zip(points, dwarf, ours) if d in listed and d != o]
+    expect('every address is named with the statement whose code it follows (address, DWARF, lookup): '
+           + str(wrong[:4]), not wrong and 8 in ours and 9 in ours)
+    expect('the statement without rows is never named', 7 not in ours)
+    # Listed last, it is never named either: the last statement keeps its code.
+    _, tabled = run(args.plain, '_Z8straighti=straight:F1:6,7')
+    ours = lookup_lines(tabled, points) if tabled else []
+    expect('a last statement without rows leaves the code to the one before it', ours and 7 not in ours and 6 in ours)
+    # Listed first, where the next listed statement starts the routine (line
+    # 5, the function's head), it would hide that statement: refused.
+    _, err = run(args.plain, '_Z8straighti=straight:F1:4,5,6')
+    expect('a first statement without rows that would hide the routine\'s first is refused: ' + err.strip(),
+           'has no rows and would hide line' in err)
 
-if split:
-    _, err = run(split, '_Z14with_cold_parti=f:F1:12,13,14')
+if args.split:
+    _, err = run(args.split, '_Z14with_cold_parti=f:F1:12,13,14')
     expect('a routine split into hot and cold parts is refused with the reason: ' + err.strip(),
            'is split into 2 address ranges (hot and cold parts)' in err)
 
+shutil.rmtree(work)
 print(f'stabwriter: {len(passed)} passed, {len(failures)} failed')
 sys.exit(1 if failures else 0)

@@ -8,9 +8,11 @@
 // statements. Each line's record stands at the lowest address that the DWARF
 // rows of SOURCE give that line within the routine. A statement whose code a
 // compiler merged into a neighbour's has no row of its own: its record stands
-// where the next listed statement with a row begins, and the last one at the
-// routine's last row. Routines must be whole (one address range), follow each
-// other in the image, in the order given, with no other function between.
+// where the statement listed before it begins, after that statement's record.
+// The lookup keeps the first record at an address, so it never names such a
+// statement, and every address keeps the name of the statement whose code it
+// is. Routines must be whole (one address range), follow each other in the
+// image, in the order given, with no other function between.
 #include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>
 #include <llvm/DebugInfo/DWARF/DWARFContext.h>
 #include <llvm/Object/ObjectFile.h>
@@ -107,13 +109,28 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
     }
 }
 
-// Places the statements without rows of their own: at the next statement
-// that has rows, the last one at the routine's last row.
+// Places the statements without rows of their own where the statement listed
+// before them begins (records are written in the listed order, so theirs comes
+// second and the lookup never takes it). A first statement without rows
+// stands at the routine's start, which must then be no other statement's.
 void place_rowless_lines(Routine& r) {
     if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
-    r.line_start.try_emplace(r.lines.back(), *r.last_row);
-    for (auto line = r.lines.rbegin() + 1; line != r.lines.rend(); ++line)
-        r.line_start.try_emplace(*line, r.line_start.at(*(line - 1)));
+    std::uint64_t previous = r.low;
+    for (auto line = r.lines.begin(); line != r.lines.end(); ++line) {
+        const auto [at, rowless] = r.line_start.try_emplace(*line, previous);
+        if (rowless && line == r.lines.begin()) {
+            for (auto next = line + 1; next != r.lines.end(); ++next) {
+                const auto start = r.line_start.find(*next);
+                if (start == r.line_start.end()) continue;
+                if (start->second == r.low)
+                    fail("line " + std::to_string(*line) + " of " + r.symbol +
+                         " has no rows and would hide line " + std::to_string(*next) +
+                         ", which starts the routine");
+                break;
+            }
+        }
+        previous = at->second;
+    }
 }
 
 void check(std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
