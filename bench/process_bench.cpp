@@ -1,5 +1,7 @@
-// A whole dialogue as a process, start to exit, on empty input, against a
-// minimal static C program that writes the same bytes.
+// Whole processes, start to exit, against references without any C library
+// that make the same system calls: a dialogue on empty input, and a dialogue
+// whose first number comes after 16 MiB of blanks and line ends (the
+// reference reads the same file with raw 256-byte reads).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -7,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
-void run_process(benchmark::State& state, const char* path) {
+void run_process(benchmark::State& state, const char* path, const char* input) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(path), nullptr};
     char* envp[] = {nullptr};
@@ -26,10 +31,31 @@ void run_process(benchmark::State& state, const char* path) {
     posix_spawn_file_actions_destroy(&files);
 }
 
-void BM_somma_process(benchmark::State& state) { run_process(state, SOMMA_EXE); }
-void BM_reference_process(benchmark::State& state) { run_process(state, REFERENCE_EXE); }
+// 16 MiB of " \t \r\n" repeated, then the answers; removed at exit.
+const char* long_input() {
+    static const std::string path = [] {
+        char name[] = "/tmp/somma-bench-XXXXXX";
+        const int fd = mkstemp(name);
+        std::string block;
+        while (block.size() < 4096) block += " \t \r\n";
+        for (std::size_t done = 0; done < (16u << 20); done += block.size())
+            if (write(fd, block.data(), block.size()) < 0) std::abort();
+        if (write(fd, "3\r\n4\r\n\r\n", 8) != 8) std::abort();
+        close(fd);
+        std::atexit([] { unlink(path.c_str()); });
+        return std::string(name);
+    }();
+    return path.c_str();
+}
+
+void BM_somma_process(benchmark::State& state) { run_process(state, SOMMA_EXE, "/dev/null"); }
+void BM_reference_process(benchmark::State& state) { run_process(state, REFERENCE_EXE, "/dev/null"); }
+void BM_somma_reading_process(benchmark::State& state) { run_process(state, SOMMA_EXE, long_input()); }
+void BM_reference_reading_process(benchmark::State& state) { run_process(state, READER_EXE, long_input()); }
 
 BENCHMARK(BM_somma_process)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_reference_process)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_somma_reading_process)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_reading_process)->Unit(benchmark::kMillisecond);
 
 }  // namespace

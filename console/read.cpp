@@ -1,8 +1,6 @@
 #include "console/read.h"
 
-#include <bit>
-#include <cstring>
-
+#include "console/skip_blanks.h"
 #include "console/val.h"
 
 namespace sys {
@@ -10,65 +8,11 @@ namespace {
 
 constexpr std::uint8_t LF = 10;
 constexpr std::uint8_t CR = 13;
-constexpr std::uint8_t CtrlZ = 26;
 
 bool used_up(const TextRec& t) { return t.BufferPos >= t.BufferEnd; }
 std::uint8_t current(const TextRec& t) { return t.BufferData[t.BufferPos]; }
 // Only meaningful while the buffer is not used up.
 bool at_end_mark(const TextRec& t) { return CtrlZMarksEOF && current(t) == CtrlZ; }
-bool is_blank(std::uint8_t c) { return c <= 32 && c != CtrlZ; }
-
-// Sixteen bytes at a time where the machine has 16-byte vector registers
-// (SSE2, NEON); elsewhere (i686 without SSE2, riscv64 without V) a vector of
-// bytes would be split into far more instructions than one machine word
-// takes, so there it is a word at a time.
-#if defined(__SSE2__) || defined(__ARM_NEON)
-constexpr bool byte_vectors = true;
-#else
-constexpr bool byte_vectors = false;
-#endif
-
-// Where a group of bytes stops the skip, lowest byte first (byte 0 is the
-// lowest of a word on every target here): the number of bytes before the
-// first stop, or the group's size.
-template <class Group>
-int first_stop(Group stops) { return std::countr_zero(stops) / 8; }
-
-// The index of the first byte from `pos` that is not blank, or `end`.
-std::int32_t skip_blanks(const std::uint8_t* data, std::int32_t pos, std::int32_t end) {
-    if constexpr (byte_vectors) {
-        // Each lane all ones where its byte stops the skip.
-        using Bytes = std::uint8_t __attribute__((vector_size(16)));
-        for (; end - pos >= 16; pos += 16) {
-            Bytes bytes;
-            std::memcpy(&bytes, data + pos, 16);
-            const auto stops = (bytes > 32) | (bytes == CtrlZ);
-            std::uint64_t half[2];
-            std::memcpy(half, &stops, 16);
-            if (half[0] != 0) return pos + first_stop(half[0]);
-            if (half[1] != 0) return pos + 8 + first_stop(half[1]);
-        }
-    } else {
-        // The top bit of each byte set where the byte stops the skip. No
-        // carry crosses from one byte into the next in either test.
-        using Word = std::uintptr_t;
-        constexpr Word ones = ~Word{0} / 0xFF, top = ones * 0x80, low7 = ones * 0x7F;
-        for (const std::int32_t last = end - static_cast<std::int32_t>(sizeof(Word)); pos <= last;
-             pos += sizeof(Word)) {
-            Word w;
-            std::memcpy(&w, data + pos, sizeof w);
-            // Above 32: bytes from 128 have the top bit; adding 95 to the low
-            // seven bits carries into it from 33 up.
-            const Word above = (((w & low7) + ones * (0x80 - 33)) | w) & top;
-            // Equal to Ctrl+Z: the top bit of a byte that is zero after the xor.
-            const Word x = w ^ (ones * CtrlZ);
-            const Word ctrl_z = ~(((x & low7) + low7) | x) & top;
-            if ((above | ctrl_z) != 0) return pos + first_stop(above | ctrl_z);
-        }
-    }
-    while (pos < end && is_blank(data[pos])) ++pos;
-    return pos;
-}
 
 }  // namespace
 

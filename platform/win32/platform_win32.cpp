@@ -1,4 +1,5 @@
-// Win32 backend of the platform layer: the Windows calls themselves.
+// Win32 backend of the platform layer: the Windows calls themselves, all of
+// them from KERNEL32.dll, with no C runtime between.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -78,10 +79,13 @@ bool seek_file(Handle h, std::uint32_t offset) {
     return true;
 }
 
+// The offset of the file's end, through the one positioning call the program
+// imports; every read positions the file first.
 bool file_size(Handle h, std::uint64_t& size) {
-    LARGE_INTEGER n;
-    if (!GetFileSizeEx(handle_of(h), &n)) return failed();
-    size = static_cast<std::uint64_t>(n.QuadPart);
+    LONG high = 0;
+    const DWORD low = SetFilePointer(handle_of(h), 0, &high, FILE_END);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return failed();
+    size = static_cast<std::uint64_t>(static_cast<DWORD>(high)) << 32 | low;
     return true;
 }
 

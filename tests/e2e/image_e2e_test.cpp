@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "process.h"
@@ -113,14 +114,38 @@ TEST(Image, FramesOfOurCodeAreClassic) {
     EXPECT_GT(pushes, 30);
 }
 
+// The program brings its own runtime and no C library: stripped of its
+// symbols and debug information, the image is a few pages.
+TEST(Image, StrippedImageIsAtMost32KiB) {
+    TempDir dir;
+    const std::string stripped = dir.path + "/" + program_name();
+    int status = 0;
+    shell(std::string(STRIP) + " -o " + stripped + " " + program_path(), &status);
+    ASSERT_EQ(status, 0);
+    const long size = std::stol(shell("stat -c %s " + stripped));
+    EXPECT_LE(size, 32 * 1024);
+    EXPECT_GT(size, 4 * 1024);
+}
+
 TEST(Image, WindowsImageIsSelfContainedConsoleBelow4GiB) {
     if (!windows_program()) GTEST_SKIP() << "not a Windows image";
     const std::string headers = shell(std::string(OBJDUMP) + " -p " + program_path());
+    // The import table: the DLLs, and the functions named under each (hint
+    // and name on a line of their own).
     std::vector<std::string> dlls;
+    std::set<std::string> functions;
     std::smatch m;
-    for (const std::string& line : lines_of(headers))
+    for (const std::string& line : lines_of(headers)) {
         if (std::regex_search(line, m, std::regex("DLL Name: (\\S+)"))) dlls.push_back(m[1]);
-    EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+        else if (!dlls.empty() && std::regex_match(line, m, std::regex("\\s+[0-9a-f]+\\s+[0-9]+\\s+(\\w+)")))
+            functions.insert(m[1]);
+    }
+    // No C runtime: exactly the kernel32 functions the program calls.
+    EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll"}));
+    EXPECT_EQ(functions, (std::set<std::string>{"CloseHandle", "CreateFileA", "ExitProcess", "GetConsoleMode",
+                                                "GetConsoleOutputCP", "GetLastError", "GetModuleFileNameA",
+                                                "GetStdHandle", "ReadFile", "SetFilePointer", "VirtualQuery",
+                                                "WriteFile"}));
     ASSERT_TRUE(std::regex_search(headers, m, std::regex("ImageBase\\s+([0-9a-fA-F]+)")));
     EXPECT_LT(std::stoull(m[1], nullptr, 16), 1ull << 32);
     ASSERT_TRUE(std::regex_search(headers, m, std::regex("DllCharacteristics\\s+([0-9a-fA-F]+)")));

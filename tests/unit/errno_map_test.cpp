@@ -2,12 +2,12 @@
 
 #include <cerrno>
 
-#include "platform/posix/errno_map.h"
+#include "platform/linux/errno_map.h"
 
 namespace {
 
-using platform::posix::Direction;
-using platform::posix::windows_error_of;
+using platform::linux_kernel::Direction;
+using platform::linux_kernel::windows_error_of;
 
 TEST(ErrnoMap, TranslatesToWindowsErrorNumbers) {
     struct Case {

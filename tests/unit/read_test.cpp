@@ -146,9 +146,9 @@ TEST_F(Reading, RefillAsksForWholeBufferFromInputHandle) {
     EXPECT_EQ(test::fake::state().read_calls, (std::vector<platform::Handle>{42, 42, 42}));
 }
 
-// Blanks are skipped in whole words; every byte value, at every place in a
-// word and in the bytes after the last whole word, stops the skip exactly
-// where a byte-by-byte reading stops it.
+// Blanks are skipped a block at a time; every byte value, at every place in a
+// block and in the bytes after the last whole block, stops the skip exactly
+// where a byte-by-byte reading stops it, through a refill too.
 TEST_F(Reading, SkippingStopsAtTheFirstNonBlankByteWhereverItStands) {
     for (int c = 0; c < 256; ++c) {
         const bool blank = c <= 32 && c != 26;

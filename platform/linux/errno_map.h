@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace platform::posix {
+namespace platform::linux_kernel {
 
 enum class Direction { read, write };
 
 std::uint32_t windows_error_of(int error, Direction direction);
 
-}  // namespace platform::posix
+}  // namespace platform::linux_kernel

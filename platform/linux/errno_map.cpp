@@ -1,10 +1,10 @@
-#include "platform/posix/errno_map.h"
+#include "platform/linux/errno_map.h"
 
 #include <cerrno>
 
 #include "platform/platform.h"
 
-namespace platform::posix {
+namespace platform::linux_kernel {
 
 // errno -> Windows error number; the runtime maps that number to its code.
 //   EBADF            6    invalid handle
@@ -30,4 +30,4 @@ std::uint32_t windows_error_of(int error, Direction direction) {
     }
 }
 
-}  // namespace platform::posix
+}  // namespace platform::linux_kernel

@@ -1,4 +1,4 @@
-// The POSIX backend itself, on real descriptors (native builds only).
+// The Linux backend itself, on real descriptors (native builds only).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,7 +35,7 @@ struct NonBlockingPipe {
 
 // A pipe takes part of a write larger than its room; the rest waits for room
 // and goes after it, as WriteFile takes every byte before it returns.
-TEST(PosixBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
+TEST(LinuxBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
     NonBlockingPipe pipe;
     std::string bytes(256 * 1024, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
@@ -61,7 +61,7 @@ TEST(PosixBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
 
 // Only regular files open; a FIFO without a writer is refused at once instead
 // of holding the open until one comes.
-TEST(PosixBackend, OpensOnlyRegularFiles) {
+TEST(LinuxBackend, OpensOnlyRegularFiles) {
     char dir[] = "/tmp/somma-backend-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string fifo = std::string(dir) + "/fifo", file = std::string(dir) + "/file";

@@ -1,0 +1,39 @@
+// The reference for a whole dialogue as a process: a program without any C
+// library, started by the same entry as the program, that makes the system
+// calls a dialogue makes on empty input (the SIGPIPE setting, four writes and
+// five reads) and exits. With READ_ALL, the reads go on to the end of the
+// input instead: the reference for reading a long input.
+#include SOMMA_LINUX_SYSCALLS
+
+namespace {
+
+using namespace platform::linux_kernel;
+
+void put(const char* s, long n) { call(nr::write, 1, reinterpret_cast<long>(s), n); }
+
+long get() {
+    char buffer[256];
+    return call(nr::read, 0, reinterpret_cast<long>(buffer), sizeof buffer);
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void somma_start() {
+    const unsigned long ignore[4] = {1, 0, 0, 0};
+    call(nr::rt_sigaction, 13, reinterpret_cast<long>(ignore), 0, 8);
+    put("\r\n", 2);
+    put("Inserisci il primo numero intero positivo: ", 43);
+#ifdef READ_ALL
+    while (get() > 0) {
+    }
+#else
+    get();
+    get();
+#endif
+    put("Inserisci il secondo numero intero positivo: ", 45);
+    get();
+    get();
+    put("3 + 4 = 7", 9);
+    get();
+    for (;;) call(nr::exit_group, 0);
+}

@@ -1,0 +1,32 @@
+// Blank skipping one machine word at a time, for machines without 16-byte
+// vector registers (i686 without SSE2, riscv64 without V), where a vector of
+// bytes would be split into far more instructions than a word takes.
+#include <bit>
+#include <cstring>
+
+#include "console/skip_blanks.h"
+
+namespace sys {
+
+std::int32_t skip_blanks(const std::uint8_t* data, std::int32_t pos, std::int32_t end) {
+    // The top bit of each byte set where the byte stops the skip. No carry
+    // crosses from one byte into the next in either test; byte 0 is the
+    // lowest of a word, as on every machine built here.
+    using Word = std::uintptr_t;
+    constexpr Word ones = ~Word{0} / 0xFF, top = ones * 0x80, low7 = ones * 0x7F;
+    for (const std::int32_t last = end - static_cast<std::int32_t>(sizeof(Word)); pos <= last; pos += sizeof(Word)) {
+        Word w;
+        std::memcpy(&w, data + pos, sizeof w);
+        // Above 32: bytes from 128 have the top bit; adding 95 to the low
+        // seven bits carries into it from 33 up.
+        const Word above = (((w & low7) + ones * (0x80 - 33)) | w) & top;
+        // Equal to Ctrl+Z: the top bit of a byte that is zero after the xor.
+        const Word x = w ^ (ones * CtrlZ);
+        const Word ctrl_z = ~(((x & low7) + low7) | x) & top;
+        if ((above | ctrl_z) != 0) return pos + std::countr_zero(above | ctrl_z) / 8;
+    }
+    while (pos < end && is_blank(data[pos])) ++pos;
+    return pos;
+}
+
+}  // namespace sys

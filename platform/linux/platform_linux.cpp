@@ -1,0 +1,261 @@
+// Linux backend of the platform layer: the kernel's own calls, made directly
+// (platform/linux/syscall_MACHINE.h), with no C library between.
+//
+// Descriptors stand in for handles, and errno values become Windows error
+// numbers through the one table in errno_map.cpp. Interrupted calls are
+// retried, and a call on a non-blocking descriptor that would block waits
+// until the descriptor is ready: every transfer here is a blocking one.
+#include "platform/platform.h"
+
+#include <cerrno>
+
+#include "platform/linux/errno_map.h"
+#include SOMMA_LINUX_SYSCALLS
+
+namespace platform {
+namespace {
+
+using linux_kernel::call;
+using linux_kernel::Direction;
+using linux_kernel::windows_error_of;
+namespace nr = linux_kernel::nr;
+
+// The kernel's constants, the same on every machine built here.
+constexpr long at_fdcwd = -100, at_empty_path = 0x1000;
+constexpr long o_rdonly = 0, o_nonblock = 04000, o_cloexec = 02000000;
+constexpr long seek_set = 0;
+constexpr long tcgets = 0x5401;
+constexpr long sigpipe = 13, sig_ign = 1;
+constexpr unsigned statx_type = 0x1, statx_size = 0x200;
+constexpr unsigned s_ifmt = 0170000, s_ifreg = 0100000;
+constexpr short pollin = 0x1, pollout = 0x4;
+
+struct PollFd {
+    int fd;
+    short events, revents;
+};
+
+// What statx gives: the type in stx_mode, the size in stx_size.
+struct Statx {
+    std::uint32_t mask, blksize;
+    std::uint64_t attributes;
+    std::uint32_t nlink, uid, gid;
+    std::uint16_t mode, spare0;
+    std::uint64_t ino, size;
+    std::uint64_t rest[26];  // 256 bytes in all
+};
+static_assert(sizeof(Statx) == 256);
+
+std::uint32_t g_last_error = 0;
+
+long fd_of(Handle h) { return static_cast<long>(h); }
+
+bool fail(long result, Direction direction) {
+    g_last_error = windows_error_of(static_cast<int>(-result), direction);
+    return false;
+}
+
+// Blocks until the descriptor can take or give bytes, or has failed, which
+// the retried call then reports. False, with the error kept, when it cannot.
+bool wait_ready(long fd, Direction direction) {
+    PollFd p{static_cast<int>(fd), direction == Direction::read ? pollin : pollout, 0};
+    long r;
+    do r = call(nr::ppoll, reinterpret_cast<long>(&p), 1, 0, 0, 8);
+    while (r == -EINTR);
+    return r >= 0 || fail(r, direction);
+}
+
+// A read or write that failed with `n`: retried while interrupted or while a
+// non-blocking descriptor is not ready. Out of line, away from the common path.
+[[gnu::noinline]] bool retry(long number, long fd, long bytes, std::uint32_t count, Direction direction,
+                             std::uint32_t& done, long n) {
+    for (;;) {
+        if (n >= 0) {
+            done = static_cast<std::uint32_t>(n);
+            return true;
+        }
+        if (n != -EINTR) {
+            if (n != -EAGAIN) return fail(n, direction);
+            if (!wait_ready(fd, direction)) return false;
+        }
+        n = call(number, fd, bytes, count);
+    }
+}
+
+// One read or write: the count moved, or false with the error kept for
+// last_error().
+bool transfer(long number, long fd, long bytes, std::uint32_t count, Direction direction, std::uint32_t& done) {
+    done = 0;
+    const long n = call(number, fd, bytes, count);
+    if (n < 0) return retry(number, fd, bytes, count, direction, done, n);
+    done = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+bool file_status(long fd, Statx& st, Direction direction) {
+    const long r = call(nr::statx, fd, reinterpret_cast<long>(""), at_empty_path, statx_type | statx_size,
+                        reinterpret_cast<long>(&st));
+    return r == 0 || fail(r, direction);
+}
+
+// The program's own headers, where the linker placed them in its image.
+extern "C" const unsigned char __ehdr_start[] __attribute__((visibility("hidden")));
+
+template <class Word>
+Word field(const unsigned char* at) {
+    Word w;
+    __builtin_memcpy(&w, at, sizeof w);
+    return w;
+}
+
+// A loaded segment of the program, from its program header.
+struct Segment {
+    std::uint32_t type;
+    std::uintptr_t offset, vaddr, memsz;
+};
+constexpr std::uint32_t pt_load = 1;
+
+Segment segment(const unsigned char* ph) {
+    if constexpr (sizeof(void*) == 8)
+        return {field<std::uint32_t>(ph), field<std::uint64_t>(ph + 8), field<std::uint64_t>(ph + 16),
+                field<std::uint64_t>(ph + 40)};
+    else
+        return {field<std::uint32_t>(ph), field<std::uint32_t>(ph + 4), field<std::uint32_t>(ph + 8),
+                field<std::uint32_t>(ph + 20)};
+}
+
+}  // namespace
+
+Handle get_std_handle(StdHandle which) {
+    switch (which) {
+    case StdHandle::Input: return 0;
+    case StdHandle::Output: return 1;
+    case StdHandle::Error: return 2;
+    }
+    return static_cast<Handle>(-1);
+}
+
+bool read_file(Handle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
+    return transfer(nr::read, fd_of(h), reinterpret_cast<long>(buffer), count, Direction::read, done);
+}
+
+// As WriteFile on a file or pipe: the call returns when every byte is taken.
+// A terminal or a socket may take part of a write at a time (a non-blocking
+// one as much as it has room for); the rest is written after it, so a short
+// count never reaches the runtime, where a console's count would be taken for
+// characters and the rest dropped.
+bool write_file(Handle h, const void* bytes, std::uint32_t count, std::uint32_t& done) {
+    const auto* rest = static_cast<const std::uint8_t*>(bytes);
+    std::uint32_t total = 0;
+    while (total < count) {
+        std::uint32_t n;
+        if (!transfer(nr::write, fd_of(h), reinterpret_cast<long>(rest + total), count - total, Direction::write, n)) {
+            done = 0;
+            return false;
+        }
+        if (n == 0) break;  // takes nothing and reports nothing: a short write
+        total += n;
+    }
+    done = total;
+    return true;
+}
+
+std::uint32_t last_error() { return g_last_error; }
+
+bool is_console(Handle h) {
+    std::uint64_t termios[8];  // the kernel's termios, whatever its size here
+    return call(nr::ioctl, fd_of(h), tcgets, reinterpret_cast<long>(termios)) == 0;
+}
+
+std::uint32_t console_output_code_page() { return 65001; }
+
+void prepare_process() {
+    // SIGPIPE ignored: handler, flags, then two zero words (the restorer and
+    // the mask where the machine's record has a restorer, else the mask).
+    const unsigned long ignore[4] = {sig_ign, 0, 0, 0};
+    call(nr::rt_sigaction, sigpipe, reinterpret_cast<long>(ignore), 0, 8);
+}
+
+void exit_process(std::uint32_t status) {
+    for (;;) call(nr::exit_group, static_cast<long>(status));
+}
+
+// The program is its only module: a static image whose program headers tell
+// where its segments lie.
+bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::size_t capacity) {
+    const unsigned char* eh = __ehdr_start;
+    const bool wide = sizeof(void*) == 8;
+    const std::uintptr_t phoff = wide ? field<std::uint64_t>(eh + 32) : field<std::uint32_t>(eh + 28);
+    const unsigned phentsize = field<std::uint16_t>(eh + (wide ? 54 : 42));
+    const unsigned phnum = field<std::uint16_t>(eh + (wide ? 56 : 44));
+    // The load bias: where the segment holding the headers lies against its
+    // address in the file's headers (0 for a program that is not moved).
+    std::uintptr_t bias = 0, lowest = UINTPTR_MAX;
+    bool holds = false;
+    for (unsigned i = 0; i < phnum; ++i) {
+        const Segment s = segment(eh + phoff + i * phentsize);
+        if (s.type == pt_load && s.offset == 0) bias = reinterpret_cast<std::uintptr_t>(eh) - s.vaddr;
+    }
+    for (unsigned i = 0; i < phnum; ++i) {
+        const Segment s = segment(eh + phoff + i * phentsize);
+        if (s.type != pt_load) continue;
+        if (address >= bias + s.vaddr && address - (bias + s.vaddr) < s.memsz) holds = true;
+        if (s.vaddr < lowest) lowest = s.vaddr;
+    }
+    if (!holds) return false;
+    base = bias + lowest;
+    return executable_path(path, capacity);
+}
+
+bool executable_path(char* path, std::size_t capacity) {
+    if (capacity == 0) return false;
+    const long n = call(nr::readlinkat, at_fdcwd, reinterpret_cast<long>("/proc/self/exe"),
+                        reinterpret_cast<long>(path), static_cast<long>(capacity));
+    if (n <= 0 || static_cast<std::size_t>(n) >= capacity) return false;
+    path[n] = '\0';
+    return true;
+}
+
+bool open_file(const char* path, Handle& h) {
+    // Non-blocking, so that a FIFO without a writer does not hold the open;
+    // whatever is not a regular file is refused below. (Reads of a regular
+    // file never wait, with or without the flag.)
+    long fd;
+    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path), o_rdonly | o_cloexec | o_nonblock);
+    while (fd == -EINTR);
+    if (fd < 0) return fail(fd, Direction::read);
+    // Only files, as on Windows, where a directory does not open this way.
+    Statx st;
+    if (!file_status(fd, st, Direction::read) || (st.mode & s_ifmt) != s_ifreg) {
+        call(nr::close, fd);
+        g_last_error = win_error::access_denied;
+        return false;
+    }
+    h = static_cast<Handle>(fd);
+    return true;
+}
+
+bool seek_file(Handle h, std::uint32_t offset) {
+    const long r = call(nr::lseek, fd_of(h), static_cast<long>(offset), seek_set);
+    return r >= 0 || fail(r, Direction::read);
+}
+
+bool file_size(Handle h, std::uint64_t& size) {
+    Statx st;
+    if (!file_status(fd_of(h), st, Direction::read)) return false;
+    size = st.size;
+    return true;
+}
+
+void close_file(Handle h) { call(nr::close, fd_of(h)); }
+
+std::size_t directory_length(const char* path) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; path[i] != '\0'; ++i)
+        if (path[i] == '/') end = i + 1;
+    return end;
+}
+
+bool is_absolute_path(const char* path) { return path[0] == '/'; }
+
+}  // namespace platform
