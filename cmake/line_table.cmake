@@ -25,8 +25,12 @@ endif()
 # not load; llvm-objcopy places it after the others. For ELF it is GNU
 # objcopy, whatever the compiler: llvm-objcopy 14 refuses a static glibc
 # program (its .rela.plt links to no symbol table).
+# In a cross build for another Linux machine, the GNU objcopy of that
+# machine's binutils (the build machine's knows only its own).
 if(WIN32)
   find_program(SOMMA_SECTION_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+elseif(CMAKE_CROSSCOMPILING)
+  set(SOMMA_SECTION_OBJCOPY ${CMAKE_OBJCOPY})
 else()
   find_program(SOMMA_SECTION_OBJCOPY NAMES objcopy REQUIRED)
 endif()
@@ -47,6 +51,8 @@ function(add_line_table target source)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs)
   file(MAKE_DIRECTORY ${dir})
   add_dependencies(${target} stabwriter_host)
+  # A new tool writes the table again: the target links again after it.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_stabwriter})
   _line_table_objcopy(${dir} objcopy)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}

@@ -6,6 +6,7 @@
 
 #include "console/std_streams.h"
 #include "console/write.h"
+#include SOMMA_FRAME_LAYOUT
 
 namespace sys {
 namespace {
@@ -39,11 +40,11 @@ ShortString SysBackTraceStr(CodeAddr address) {
 }
 
 FrameAddr get_caller_frame(FrameAddr frame) {
-    return frame ? reinterpret_cast<const FrameAddr*>(frame)[0] : 0;
+    return frame ? reinterpret_cast<const FrameAddr*>(frame)[platform::frame::caller_frame_slot] : 0;
 }
 
 CodeAddr get_caller_addr(FrameAddr frame) {
-    return frame ? reinterpret_cast<const CodeAddr*>(frame)[1] : 0;
+    return frame ? reinterpret_cast<const CodeAddr*>(frame)[platform::frame::return_address_slot] : 0;
 }
 
 __attribute__((noinline)) void Dump_Stack(TextRec& t, FrameAddr frame) {

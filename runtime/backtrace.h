@@ -8,7 +8,8 @@
 namespace sys {
 
 using CodeAddr = std::uintptr_t;
-// A frame holds the caller's frame address, then the return address into it.
+// A frame holds the caller's frame address and the return address into it,
+// where the machine's frame layout says (platform/frame_record_*.h).
 using FrameAddr = std::uintptr_t;
 
 // Gives the text of one location line, without its line end.

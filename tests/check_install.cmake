@@ -1,10 +1,9 @@
 # Installs the build into a fresh prefix, plain and stripped, and checks that
 # the installed program still names its lines and that the manual page is
-# there. EMULATOR runs a program this machine cannot; with INSPECT_ONLY (a
-# program nothing here can run) the installed image is only checked for its
-# table, with OBJDUMP. With SOURCE_DIR, the same again for packagers: a
-# staging directory (DESTDIR), and a build whose program directory is
-# absolute (configured here, with the prebuilt line-table tool STABWRITER).
+# there. EMULATOR runs a program this machine cannot. With SOURCE_DIR, the
+# same again for packagers: a staging directory (DESTDIR), and a build whose
+# program directory is absolute (configured here, with the prebuilt
+# line-table tool STABWRITER).
 
 # Checks what `cmake --install BUILD ARGS...` put at `program` and `manual`.
 function(check_installed what build program manual)
@@ -18,13 +17,6 @@ function(check_installed what build program manual)
       message(FATAL_ERROR "install ${what}: ${file} is missing")
     endif()
   endforeach()
-  if(INSPECT_ONLY)
-    execute_process(COMMAND ${OBJDUMP} -h ${program} OUTPUT_VARIABLE sections)
-    if(NOT sections MATCHES " \\.stab " OR NOT sections MATCHES " \\.stabstr ")
-      message(FATAL_ERROR "installed ${what}: no line table in\n${sections}")
-    endif()
-    return()
-  endif()
   file(WRITE ${PREFIX}-input "abc\r\n")
   execute_process(COMMAND ${EMULATOR} ${program} INPUT_FILE ${PREFIX}-input
                   OUTPUT_VARIABLE out RESULT_VARIABLE status)

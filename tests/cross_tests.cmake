@@ -1,21 +1,29 @@
 # In a cross build the end-to-end tests are built for the build machine and
-# run the Windows program under wine: wine64 for x86-64, wine32 on qemu-i386
-# user-mode emulation for i686. Without wine they refuse to run, rather than
-# pass by skipping.
+# run the program under an emulator: the Windows program under wine (wine64
+# for x86-64, wine32 on qemu-i386 user-mode emulation for i686), a Linux
+# program of another machine under qemu-user. Without the emulator they
+# refuse to run, rather than pass by skipping.
 include(ExternalProject)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run the program under wine, which this "
-                      "machine lacks: for i686 run tools/wine32/setup-machine.sh as root, for x86-64 install "
-                      "wine64; or configure with -DSOMMA_TESTS=OFF")
+  if(WIN32)
+    message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run the program under wine, which this "
+                        "machine lacks: for i686 run tools/wine32/setup-machine.sh as root, for x86-64 install "
+                        "wine64; or configure with -DSOMMA_TESTS=OFF")
+  endif()
+  message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run under qemu-user, which this machine lacks: "
+                      "install qemu-user-static; or configure with -DSOMMA_TESTS=OFF")
 endif()
+# The program is static everywhere: the emulator alone runs it (the unit
+# tests' emulator may carry options, such as qemu's C library path).
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _program_emulator)
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
 ExternalProject_Add(e2e_host
   SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/e2e
   BINARY_DIR ${_e2e_dir}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
-             -DSOMMA_EXE=$<TARGET_FILE:somma> -DSOMMA_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+             -DSOMMA_EXE=$<TARGET_FILE:somma> -DSOMMA_EMULATOR=${_program_emulator}
              -DSOMMA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
              -DSOMMA_OBJCOPY=${CMAKE_OBJCOPY} -DSOMMA_OBJDUMP=${CMAKE_OBJDUMP} -DSOMMA_STRIP=${CMAKE_STRIP}
              -DSOMMA_ADDR2LINE=${CMAKE_ADDR2LINE} -DSOMMA_NM=${CMAKE_NM}
@@ -26,9 +34,23 @@ ExternalProject_Add(e2e_host
 # The installed program, plain and stripped, keeps its line table.
 add_test(NAME install.names_lines
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/installed
-          -DPROGRAM=$<TARGET_FILE_NAME:somma> -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-          -DINSPECT_ONLY=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING_EMULATOR}>> -DOBJDUMP=${CMAKE_OBJDUMP}
+          -DPROGRAM=$<TARGET_FILE_NAME:somma> -DEMULATOR=${_program_emulator}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/check_install.cmake)
+
+if(NOT WIN32)
+  # Linux on another machine under qemu-user: the unit suite, the backend
+  # and the word-at-a-time blank skipping on the machine, the whole
+  # end-to-end suite.
+  add_executable(linux_backend_tests unit/linux_backend_test.cpp $<TARGET_OBJECTS:platform_native>)
+  target_include_directories(linux_backend_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(linux_backend_tests PRIVATE GTest::gtest_main)
+  add_test(NAME unit COMMAND unit_tests)
+  add_test(NAME unit.linux_backend COMMAND linux_backend_tests)
+  add_test(NAME e2e COMMAND ${_e2e_dir}/e2e_tests)
+  set_tests_properties(unit unit.linux_backend PROPERTIES TIMEOUT 600)
+  set_tests_properties(e2e PROPERTIES TIMEOUT 900)
+  return()
+endif()
 
 # One persistent wineserver, in a prefix of this build, for the whole run.
 # (The native 64-bit server serves wine32 too.)
@@ -56,7 +78,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   ExternalProject_Add(wine32_setup
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/wine32
     BINARY_DIR ${_wine32_dir}
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=i686-linux-gnu-gcc -DHOST_CC=cc
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${_wine32_dir}/check_fixes)

@@ -170,9 +170,9 @@ bool is_console(Handle h) {
 std::uint32_t console_output_code_page() { return 65001; }
 
 void prepare_process() {
-    // SIGPIPE ignored: handler, flags, then two zero words (the restorer and
-    // the mask where the machine's record has a restorer, else the mask).
-    const unsigned long ignore[4] = {sig_ign, 0, 0, 0};
+    // SIGPIPE ignored: the handler, then zero flags, restorer (where the
+    // machine's record has one) and mask, whatever the record's layout.
+    const unsigned long ignore[6] = {sig_ign};
     call(nr::rt_sigaction, sigpipe, reinterpret_cast<long>(ignore), 0, 8);
 }
 

@@ -64,6 +64,7 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
           &status);
     ASSERT_EQ(status, 0);
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
+    const std::regex call("^(callq?|bl|jalr?)\\s");  // x86, aarch64, riscv
     std::vector<int> named;
     bool after_call = false;
     for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
@@ -76,7 +77,7 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
             std::smatch l;
             named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
         }
-        after_call = m[2].str().rfind("call", 0) == 0 && m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos;
+        after_call = std::regex_search(m[2].str(), call) && m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos;
     }
     EXPECT_EQ(named, (std::vector<int>{36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45}));
 }
@@ -85,18 +86,25 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
 // of our code must set its frame pointer right after saving the caller's,
 // before anything else moves the stack or uses the frame pointer.
 TEST(Image, FramesOfOurCodeAreClassic) {
+    // What mingw's x86-64 compiler may do to a frame, read in x86 prologues;
+    // other machines' frame records are shown by the reports' walk lines.
+    if (shell(std::string(OBJDUMP) + " -f " + program_path()).find("architecture: i386") == std::string::npos)
+        GTEST_SKIP() << "not an x86 image";
     const std::regex ours("^[0-9a-f]+ <_*(_ZN3sys|_ZN7program|_ZN8platform)");
     const std::regex push("push\\s+%[re]bp$"), set_frame("mov\\s+%[re]sp,%[re]bp$");
     const std::regex touches_frame("%[re]sp|%[re]bp|push|pop|call|ret|leave");
+    // Once the frame is set, a push of the frame pointer passes it as an
+    // argument (i686 passes arguments on the stack), until the frame ends.
+    const std::regex frame_ends("leave|pop\\s+%[re]bp$");
     int functions = 0, pushes = 0;
-    bool in = false, expect_frame = false;
+    bool in = false, expect_frame = false, framed = false;
     std::string function;
     for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
         if (line.find(">:") != std::string::npos) {
             in = std::regex_search(line, ours);
             functions += in;
             function = line;
-            expect_frame = false;
+            expect_frame = framed = false;
             continue;
         }
         if (!in || line.find(':') == std::string::npos) continue;
@@ -104,8 +112,10 @@ TEST(Image, FramesOfOurCodeAreClassic) {
         if (expect_frame && std::regex_search(op, touches_frame)) {
             EXPECT_TRUE(std::regex_search(op, set_frame)) << function << op;
             expect_frame = false;
-        }
-        if (std::regex_search(op, push)) {
+            framed = true;
+        } else if (std::regex_search(op, frame_ends)) {
+            framed = false;
+        } else if (!framed && std::regex_search(op, push)) {
             expect_frame = true;
             ++pushes;
         }

@@ -6,6 +6,7 @@
 #include "console/write.h"
 #include "harness.h"
 #include "platform/exe_entry.h"
+#include SOMMA_FRAME_LAYOUT
 
 namespace {
 
@@ -132,17 +133,20 @@ TEST(HexStr, EightUpperCaseDigits) {
     EXPECT_EQ(std::string(SysBackTraceStr(0x1234).view()), "  $00001234");
 }
 
-// A synthetic chain of frames: each frame is two words, the link and the
-// return address 0x1000 + its index.
+// A synthetic chain of frames in the machine's frame layout: each frame is
+// two words, the link and the return address 0x1000 + its index.
 struct Chain {
+    static constexpr int link = platform::frame::caller_frame_slot, ret = platform::frame::return_address_slot;
+    static constexpr std::size_t origin = link < 0 ? 2 : 0;  // frame i is at word 2i + origin
     std::vector<std::uintptr_t> words;
-    explicit Chain(std::size_t n) : words(2 * n + 2, 0) {
+    explicit Chain(std::size_t n) : words(2 * n + 4, 0) {
         for (std::size_t i = 0; i < n; ++i) {
-            words[2 * i] = i + 1 < n ? frame(i + 1) : 0;
-            words[2 * i + 1] = 0x1000 + i;
+            word(i, link) = i + 1 < n ? frame(i + 1) : 0;
+            word(i, ret) = 0x1000 + i;
         }
     }
-    std::uintptr_t frame(std::size_t i) { return reinterpret_cast<std::uintptr_t>(&words[2 * i]); }
+    std::uintptr_t frame(std::size_t i) { return reinterpret_cast<std::uintptr_t>(&words[2 * i + origin]); }
+    std::uintptr_t& word(std::size_t i, int slot) { return words[2 * i + origin + slot]; }
 };
 
 struct WalkCase {
@@ -177,10 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Walk, ::testing::Values(
     WalkCase{"chain_to_null", 3, true, nullptr, 3},
     WalkCase{"nine_lines_on_standard_handle", 20, true, nullptr, 9},
     WalkCase{"257_lines_elsewhere", 300, false, nullptr, 257},
-    WalkCase{"null_return_address", 3, true, [](Chain& c) { c.words[1] = 0; }, 0},
-    WalkCase{"self_link", 3, true, [](Chain& c) { c.words[0] = c.frame(0); }, 1},
-    WalkCase{"lower_link", 3, true, [](Chain& c) { c.words[2] = c.frame(0); }, 2},
-    WalkCase{"misaligned_link", 3, true, [](Chain& c) { c.words[0] = c.frame(1) + 1; }, 1},
-    WalkCase{"far_link", 3, true, [](Chain& c) { c.words[0] = c.frame(0) + (64u << 20); }, 1}));
+    WalkCase{"null_return_address", 3, true, [](Chain& c) { c.word(0, Chain::ret) = 0; }, 0},
+    WalkCase{"self_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0); }, 1},
+    WalkCase{"lower_link", 3, true, [](Chain& c) { c.word(1, Chain::link) = c.frame(0); }, 2},
+    WalkCase{"misaligned_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(1) + 1; }, 1},
+    WalkCase{"far_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0) + (64u << 20); }, 1}));
 
 }  // namespace

@@ -7,24 +7,27 @@
 #include <vector>
 
 #include "harness.h"
+#include "runtime/image.h"
 
 namespace {
 
 // The return points of the calls of IOCheck in main, in address order, from
-// the program's disassembly (objdump -d, written by the build). i386 COFF
-// spells the names with one more underscore.
+// the program's disassembly (objdump -d, written by the build), whatever the
+// machine's name for a call. i386 COFF spells the names with one more
+// underscore.
 std::vector<sys::CodeAddr> check_return_points() {
     std::ifstream listing(SOMMA_DISASSEMBLY);
     std::vector<sys::CodeAddr> points;
     bool in_main = false, after_call = false;
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
+    const std::regex call("^(callq?|bl|jalr?)\\s");  // x86, aarch64, riscv
     for (std::string line; std::getline(listing, line);) {
         if (line.find("_ZN7program4mainEv>:") != std::string::npos) in_main = true;
         else if (line.find(">:") != std::string::npos) in_main = false;
         std::smatch m;
         if (!in_main || !std::regex_match(line, m, insn)) continue;
         if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
-        after_call = m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos && m[2].str().find("call") == 0;
+        after_call = m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos && std::regex_search(m[2].str(), call);
     }
     return points;
 }
@@ -35,7 +38,15 @@ TEST(ProgramTable, EveryCheckInMainNamesItsStatement) {
     std::ifstream in(SOMMA_EXE, std::ios::binary);
     auto& fake = test::fake::state();
     fake.files["/somma"] = std::string(std::istreambuf_iterator<char>(in), {});
-    fake.modules = {{0x400000, 0x80000000, 0x400000, "/somma"}};  // non-PIE: loaded where it asks
+    // Not position-independent: loaded where its headers ask.
+    platform::Handle h = 0;
+    std::uint64_t size = 0;
+    sys::ImageInfo image;
+    ASSERT_TRUE(platform::open_file("/somma", h) && platform::file_size(h, size) &&
+                sys::read_native_image(h, size, image));
+    platform::close_file(h);
+    const auto base = static_cast<std::uintptr_t>(image.image_base);
+    fake.modules = {{base, base + 0x40000000, base, "/somma"}};
 
     const std::vector<int> statement_of_check = {36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45};
     const auto points = check_return_points();

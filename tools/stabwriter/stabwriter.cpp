@@ -5,10 +5,11 @@
 //
 // ROUTINE is SYMBOL=STABNAME:LINE,LINE,... with the routine's linkage name,
 // its name in the table (e.g. main:F2) and the source lines of its
-// statements. Each line's record stands at the lowest address that the DWARF
-// rows of SOURCE give that line within the routine. A statement whose code a
-// compiler merged into a neighbour's has no row of its own: its record stands
-// where the statement listed before it begins, after that statement's record.
+// statements. Each line's record stands at the lowest address where a DWARF
+// row of SOURCE marks the start of a statement of that line within the
+// routine. A statement whose code a compiler merged into a neighbour's has no
+// such row of its own: its record stands where the statement listed before
+// it begins, after that statement's record.
 // The lookup keeps the first record at an address, so it never names such a
 // statement, and every address keeps the name of the statement whose code it
 // is. Routines must be whole (one address range), follow each other in the
@@ -99,6 +100,10 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
                 if (at < r.low || at >= r.high) continue;
                 if (path_of_row(*table, *unit, row.File) != source) continue;
                 if (!r.last_row || at > *r.last_row) r.last_row = at;
+                // A statement begins at a row marked as a statement's start;
+                // other rows of its line may lie earlier, where the compiler
+                // moved an instruction of it into the statement before.
+                if (!row.IsStmt) continue;
                 for (unsigned line : r.lines) {
                     if (row.Line != line) continue;
                     auto [it, fresh] = r.line_start.try_emplace(line, at);

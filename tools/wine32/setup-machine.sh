@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Prepares this machine, as root, to run the i686 Windows build: wine32 on
 # qemu-i386 user-mode emulation (this kernel cannot execute 32-bit x86 code
-# itself), and gcc -m32 for the preloaded fix of tools/wine32. Does nothing
-# that is already done; where a step is refused it says what is missing, in
-# one line, and fails.
+# itself), and the i686 cross compiler for the preloaded fix of tools/wine32
+# (gcc -m32, from gcc-multilib, cannot be installed beside the Linux cross
+# compilers). Does nothing that is already done; where a step is refused it
+# says what is missing, in one line, and fails.
 set -euo pipefail
 
 fail() { echo "setup-machine: $*" >&2; exit 1; }
@@ -15,7 +16,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 missing=()
-for package in qemu-user-static wine32:i386 gcc-multilib; do
+for package in qemu-user-static wine32:i386 gcc-i686-linux-gnu; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then

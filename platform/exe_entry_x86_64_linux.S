@@ -1,4 +1,4 @@
-// Exe_Entry for x86-64, System V calling convention.
+// Exe_Entry for x86-64 Linux (System V calling convention).
     .text
     .globl  Exe_Entry
     .type   Exe_Entry, @function

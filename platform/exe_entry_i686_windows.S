@@ -1,4 +1,4 @@
-// Exe_Entry for i686 (cdecl, with the leading underscore of i686 Windows).
+// Exe_Entry for i686 Windows (cdecl, with the leading underscore of i686 Windows).
     .text
     .globl  _Exe_Entry
     .def    _Exe_Entry; .scl 2; .type 32; .endef

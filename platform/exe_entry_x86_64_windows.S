@@ -1,4 +1,4 @@
-// Exe_Entry for x86-64, Microsoft calling convention.
+// Exe_Entry for x86-64 Windows (Microsoft calling convention).
     .text
     .globl  Exe_Entry
     .def    Exe_Entry; .scl 2; .type 32; .endef

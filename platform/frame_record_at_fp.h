@@ -1,0 +1,9 @@
+// Where a frame keeps its caller's frame and its return address, in words
+// from the frame register's value: on x86 (both widths) and aarch64 the
+// register points at the pair itself, the caller's frame first.
+#pragma once
+
+namespace platform::frame {
+inline constexpr int caller_frame_slot = 0;
+inline constexpr int return_address_slot = 1;
+}  // namespace platform::frame

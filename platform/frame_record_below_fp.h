@@ -1,0 +1,10 @@
+// Where a frame keeps its caller's frame and its return address, in words
+// from the frame register's value: on riscv the register (s0) points just
+// above the pair, the return address in the word below it and the caller's
+// frame below that.
+#pragma once
+
+namespace platform::frame {
+inline constexpr int caller_frame_slot = -2;
+inline constexpr int return_address_slot = -1;
+}  // namespace platform::frame

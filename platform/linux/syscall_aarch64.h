@@ -1,0 +1,24 @@
+// Linux system calls on aarch64: this machine's call numbers (the kernel's
+// generic table) and its calling sequence. The number goes in x8 and the
+// arguments in x0 to x4; the result, or -errno, comes back in x0.
+#pragma once
+
+namespace platform::linux_kernel {
+
+namespace nr {
+inline constexpr long ioctl = 29, openat = 56, close = 57, lseek = 62, read = 63, write = 64, ppoll = 73,
+                      readlinkat = 78, exit_group = 94, rt_sigaction = 134, statx = 291;
+}  // namespace nr
+
+inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
+    register long x8 asm("x8") = number;
+    register long x0 asm("x0") = a;
+    register long x1 asm("x1") = b;
+    register long x2 asm("x2") = c;
+    register long x3 asm("x3") = d;
+    register long x4 asm("x4") = e;
+    asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4) : "memory");
+    return x0;
+}
+
+}  // namespace platform::linux_kernel
