@@ -127,6 +127,8 @@ TEST(Image, FramesOfOurCodeAreClassic) {
 // The program brings its own runtime and no C library: stripped of its
 // symbols and debug information, the image is a few pages.
 TEST(Image, StrippedImageIsAtMost32KiB) {
+    if (shell(std::string(OBJDUMP) + " -p " + program_path()).find("NEEDED") != std::string::npos)
+        GTEST_SKIP() << "linked with the C library, as the sanitizers' build is";
     TempDir dir;
     const std::string stripped = dir.path + "/" + program_name();
     int status = 0;
