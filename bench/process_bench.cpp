@@ -32,20 +32,21 @@ void run_process(benchmark::State& state, const char* path, const char* input) {
 }
 
 // 16 MiB of " \t \r\n" repeated, then the answers; removed at exit.
+char long_input_path[] = "/tmp/somma-bench-XXXXXX";
+
 const char* long_input() {
-    static const std::string path = [] {
-        char name[] = "/tmp/somma-bench-XXXXXX";
-        const int fd = mkstemp(name);
+    static const bool made = [] {
+        const int fd = mkstemp(long_input_path);
         std::string block;
         while (block.size() < 4096) block += " \t \r\n";
         for (std::size_t done = 0; done < (16u << 20); done += block.size())
             if (write(fd, block.data(), block.size()) < 0) std::abort();
         if (write(fd, "3\r\n4\r\n\r\n", 8) != 8) std::abort();
         close(fd);
-        std::atexit([] { unlink(path.c_str()); });
-        return std::string(name);
+        std::atexit([] { unlink(long_input_path); });
+        return true;
     }();
-    return path.c_str();
+    return made ? long_input_path : nullptr;
 }
 
 void BM_somma_process(benchmark::State& state) { run_process(state, SOMMA_EXE, "/dev/null"); }
