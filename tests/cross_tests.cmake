@@ -14,8 +14,8 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run under qemu-user, which this machine lacks: "
                       "install qemu-user-static; or configure with -DSOMMA_TESTS=OFF")
 endif()
-# The program is static everywhere: the emulator alone runs it (the unit
-# tests' emulator may carry options, such as qemu's C library path).
+# The program is static everywhere: the emulator's program alone runs it,
+# without any options the emulator setting may carry.
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _program_emulator)
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
