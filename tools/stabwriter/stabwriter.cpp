@@ -7,9 +7,10 @@
 // its name in the table (e.g. main:F2) and the source lines of its
 // statements. Each line's record stands at the lowest address where a DWARF
 // row of SOURCE marks the start of a statement of that line within the
-// routine. A statement whose code a compiler merged into a neighbour's has no
-// such row of its own: its record stands where the statement listed before
-// it begins, after that statement's record.
+// routine (at its lowest row when none is so marked). A statement whose code
+// a compiler merged into a neighbour's has no row of its own: its record
+// stands where the statement listed before it begins, after that
+// statement's record.
 // The lookup keeps the first record at an address, so it never names such a
 // statement, and every address keeps the name of the statement whose code it
 // is. Routines must be whole (one address range), follow each other in the
@@ -38,7 +39,8 @@ struct Routine {
     std::vector<unsigned> lines;
     std::uint64_t low = 0, high = 0;
     std::size_t ranges = 0;  // address ranges of a routine split into parts
-    std::map<unsigned, std::uint64_t> line_start;  // lowest address per listed line
+    std::map<unsigned, std::uint64_t> line_start;      // lowest statement start per listed line
+    std::map<unsigned, std::uint64_t> unmarked_start;  // lowest row not marked as one
     std::optional<std::uint64_t> last_row;         // of the source, within the routine
 };
 
@@ -100,13 +102,14 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
                 if (at < r.low || at >= r.high) continue;
                 if (path_of_row(*table, *unit, row.File) != source) continue;
                 if (!r.last_row || at > *r.last_row) r.last_row = at;
-                // A statement begins at a row marked as a statement's start;
-                // other rows of its line may lie earlier, where the compiler
-                // moved an instruction of it into the statement before.
-                if (!row.IsStmt) continue;
+                // A statement begins at its first row marked as a statement's
+                // start: other rows of its line may lie earlier, where the
+                // compiler moved an instruction of it into the statement
+                // before. A line with no row so marked begins at its first row.
                 for (unsigned line : r.lines) {
                     if (row.Line != line) continue;
-                    auto [it, fresh] = r.line_start.try_emplace(line, at);
+                    auto& starts = row.IsStmt ? r.line_start : r.unmarked_start;
+                    auto [it, fresh] = starts.try_emplace(line, at);
                     if (!fresh && at < it->second) it->second = at;
                 }
             }
@@ -120,6 +123,7 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
 // stands at the routine's start, which must then be no other statement's.
 void place_rowless_lines(Routine& r) {
     if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
+    for (const auto& [line, at] : r.unmarked_start) r.line_start.try_emplace(line, at);
     std::uint64_t previous = r.low;
     for (auto line = r.lines.begin(); line != r.lines.end(); ++line) {
         const auto [at, rowless] = r.line_start.try_emplace(*line, previous);
