@@ -41,9 +41,6 @@ if(NOT WIN32)
   # Linux on another machine under qemu-user: the unit suite, the backend
   # and the word-at-a-time blank skipping on the machine, the whole
   # end-to-end suite.
-  add_executable(linux_backend_tests unit/linux_backend_test.cpp $<TARGET_OBJECTS:platform_native>)
-  target_include_directories(linux_backend_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(linux_backend_tests PRIVATE GTest::gtest_main)
   add_test(NAME unit COMMAND unit_tests)
   add_test(NAME unit.linux_backend COMMAND linux_backend_tests)
   add_test(NAME e2e COMMAND ${_e2e_dir}/e2e_tests)

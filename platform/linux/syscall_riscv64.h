@@ -3,12 +3,9 @@
 // arguments in a0 to a4; the result, or -errno, comes back in a0.
 #pragma once
 
-namespace platform::linux_kernel {
+#include "platform/linux/syscall_generic_numbers.h"
 
-namespace nr {
-inline constexpr long ioctl = 29, openat = 56, close = 57, lseek = 62, read = 63, write = 64, ppoll = 73,
-                      readlinkat = 78, exit_group = 94, rt_sigaction = 134, statx = 291;
-}  // namespace nr
+namespace platform::linux_kernel {
 
 inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
     register long a7 asm("a7") = number;
