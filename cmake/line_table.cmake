@@ -46,7 +46,8 @@ function(_line_table_objcopy dir out)
 endfunction()
 
 # add_line_table(TARGET SOURCE ROUTINE...): after TARGET links, adds .stab and
-# .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE.
+# .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE, named as
+# the image's debug information names it (from the source tree).
 function(add_line_table target source)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs)
   file(MAKE_DIRECTORY ${dir})

@@ -25,8 +25,16 @@ function(check_installed what build program manual)
   endif()
 endfunction()
 
+# Windows: a program folder with the manual as text.
+if(PROGRAM MATCHES "\\.exe$")
+  set(bin "")
+  set(manual somma.txt)
+else()
+  set(bin bin/)
+  set(manual share/man/man1/somma.1.gz)
+endif()
 foreach(strip "" "--strip")
-  check_installed("${strip}" ${BUILD_DIR} ${PREFIX}${strip}/bin/${PROGRAM} ${PREFIX}${strip}/share/man/man1/somma.1
+  check_installed("${strip}" ${BUILD_DIR} ${PREFIX}${strip}/${bin}${PROGRAM} ${PREFIX}${strip}/${manual}
                   --prefix ${PREFIX}${strip} ${strip})
 endforeach()
 if(NOT SOURCE_DIR)
@@ -34,7 +42,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(ENV{DESTDIR} ${PREFIX}-staged)
-check_installed(-staged ${BUILD_DIR} ${PREFIX}-staged/usr/bin/${PROGRAM} ${PREFIX}-staged/usr/share/man/man1/somma.1
+check_installed(-staged ${BUILD_DIR} ${PREFIX}-staged/usr/bin/${PROGRAM} ${PREFIX}-staged/usr/${manual}
                 --prefix /usr)
 
 set(build ${PREFIX}-absolute-build)
@@ -43,11 +51,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -DCMAKE_IN
                         -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF
                 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(NOT failed)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target somma RESULT_VARIABLE failed OUTPUT_QUIET)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE failed OUTPUT_QUIET)
 endif()
 if(failed)
   message(FATAL_ERROR "the build with an absolute program directory failed")
 endif()
 set(ENV{DESTDIR} ${PREFIX}-absolute)
 check_installed(-absolute ${build} ${PREFIX}-absolute/opt/somma/bin/${PROGRAM}
-                ${PREFIX}-absolute/usr/share/man/man1/somma.1 --prefix /usr)
+                ${PREFIX}-absolute/usr/${manual} --prefix /usr)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The line-table tool's rules, on small fixtures (fixtures/stab_rows.cpp).
 
-stabwriter_test.py --stabwriter T --plain F --lookup L --objcopy O --objdump D
-                   --addr2line A --nm N [--split S]
+stabwriter_test.py --stabwriter T --source S --plain F --lookup L --objcopy O --objdump D
+                   --addr2line A --nm N [--split P]
+
+S names the fixture as its DWARF does (from the source tree).
 
 The placement of each record is checked through the program's own lookup
 (L, tests/stab_lookup.cpp) on a copy of the fixture with the table in it,
@@ -18,11 +20,11 @@ import sys
 import tempfile
 
 parser = argparse.ArgumentParser()
-for name in ('stabwriter', 'plain', 'lookup', 'objcopy', 'objdump', 'addr2line', 'nm'):
+for name in ('stabwriter', 'source', 'plain', 'lookup', 'objcopy', 'objdump', 'addr2line', 'nm'):
     parser.add_argument('--' + name, required=True)
 parser.add_argument('--split')
 args = parser.parse_args()
-source = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures', 'stab_rows.cpp')
+source = args.source
 work = tempfile.mkdtemp(prefix='stabwriter-test-')
 failures = []
 passed = []

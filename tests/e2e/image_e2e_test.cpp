@@ -32,8 +32,8 @@ TEST(Image, BinutilsReadsOurRecords) {
         f >> text;
         records.push_back(type + " " + desc + " " + text);
     }
-    const std::string dir = std::string(SOMMA_SOURCE_DIR) + "/dialogue/";
-    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + dir, "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
+    // The source's directory from the source tree: the same in every build.
+    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 dialogue/", "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
                                          "SOL 0 somma.cpp"};
     for (int line : {19, 21, 23, 24, 27, 29}) expected.push_back("SLINE " + std::to_string(line) + " ");
     expected.insert(expected.end(), {"FUN 0 main:F2", "SOL 0 somma.cpp"});

@@ -5,7 +5,10 @@
 //
 // ROUTINE is SYMBOL=STABNAME:LINE,LINE,... with the routine's linkage name,
 // its name in the table (e.g. main:F2) and the source lines of its
-// statements. Each line's record stands at the lowest address where a DWARF
+// statements. SOURCE is the source's path as the image's DWARF gives it, its
+// directory entry and name (from the source tree where the build maps its
+// directories away, as ours does); it becomes the table's directory and file
+// records. Each line's record stands at the lowest address where a DWARF
 // row of SOURCE marks the start of a statement of that line within the
 // routine (at its lowest row when none is so marked). A statement whose code
 // a compiler merged into a neighbour's has no row of its own: its record
@@ -18,6 +21,7 @@
 #include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>
 #include <llvm/DebugInfo/DWARF/DWARFContext.h>
 #include <llvm/Object/ObjectFile.h>
+#include <llvm/Support/Path.h>
 #include <llvm/Support/raw_ostream.h>
 
 #include <cstdint>
@@ -65,15 +69,27 @@ bool same_symbol(llvm::StringRef name, const std::string& wanted) {
     return name == wanted || (name.startswith("_") && name.drop_front() == wanted);
 }
 
+// A path without "." and "x/.." steps ("./dialogue/x.cpp" is "dialogue/x.cpp").
+std::string plain_path(llvm::StringRef path) {
+    llvm::SmallString<128> p(path);
+    llvm::sys::path::remove_dots(p, true);
+    return std::string(p.str());
+}
+
+// A row's source: its directory entry and name, without the compilation
+// directory. A build that maps its directories away names a source from the
+// source tree ("./dialogue/x.cpp") and the compilation directory from the
+// build tree ("." or "./tests"); joined, they would name no file.
 std::string path_of_row(const llvm::DWARFDebugLine::LineTable& table, llvm::DWARFUnit& unit,
                         std::uint64_t file) {
     std::string path;
     table.getFileNameByIndex(file, unit.getCompilationDir(),
-                             llvm::DILineInfoSpecifier::FileLineInfoKind::AbsoluteFilePath, path);
-    return path;
+                             llvm::DILineInfoSpecifier::FileLineInfoKind::RelativeFilePath, path);
+    return plain_path(path);
 }
 
-void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::vector<Routine>& routines) {
+void find_routines(llvm::DWARFContext& dwarf, const std::string& given_source, std::vector<Routine>& routines) {
+    const std::string source = plain_path(given_source);
     for (const auto& unit : dwarf.compile_units()) {
         for (const auto& entry : unit->dies()) {
             const llvm::DWARFDie die(unit.get(), &entry);
@@ -185,9 +201,11 @@ std::uint32_t value32(std::uint64_t v) {
 }
 
 stabs::Table build(const std::vector<Routine>& routines, const std::string& source) {
-    const auto slash = source.find_last_of('/');
-    const std::string directory = source.substr(0, slash + 1);
-    const std::string file = source.substr(slash + 1);
+    const std::string path = plain_path(source);
+    const auto slash = path.find_last_of('/');
+    // An empty directory record would end the table at once.
+    const std::string directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    const std::string file = path.substr(slash + 1);
     stabs::Table t;
     t.add(stabs::N_SO, directory, 0, value32(routines.front().low));
     t.add(stabs::N_SO, file, 0, value32(routines.front().low));
