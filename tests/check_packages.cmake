@@ -143,8 +143,11 @@ foreach(package ${packages})
     check_deb(${package})
   elseif(package MATCHES "\\.zip$")
     check_archive(${package} ${PROGRAM} "${PROGRAM};somma.txt")
-    file(READ ${WORK}/archive/${name}/somma.txt manual)
-    if(NOT manual MATCHES "SOMMA\\(1\\).*\r\n" OR manual MATCHES "[^\r]\n")
+    # As bytes: file(READ) as text drops every CR.
+    file(READ ${WORK}/archive/${name}/somma.txt manual HEX)
+    string(REGEX REPLACE "(..)" "\\1 " bytes "${manual}")
+    # "SOMMA(1)" first, and a line feed only after a carriage return.
+    if(NOT bytes MATCHES "^53 4f 4d 4d 41 28 31 29 .*0d 0a" OR bytes MATCHES "(^|([^0].|0[^d]) )0a")
       fail("somma.txt is not the manual with CR LF line ends")
     endif()
   else()

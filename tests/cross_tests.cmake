@@ -105,5 +105,5 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED
                                            ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
-set_tests_properties(install.names_lines PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
-set_tests_properties(e2e install.names_lines unit unit.win32_backend PROPERTIES DEPENDS e2e.terminal)
+set_tests_properties(install.names_lines release.packages PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
+set_tests_properties(e2e install.names_lines release.packages unit unit.win32_backend PROPERTIES DEPENDS e2e.terminal)
