@@ -5,6 +5,8 @@
 # program directory is absolute (configured here, with the prebuilt
 # line-table tool STABWRITER).
 
+include(${CMAKE_CURRENT_LIST_DIR}/named_line.cmake)
+
 # Checks what `cmake --install BUILD ARGS...` put at `program` and `manual`.
 function(check_installed what build program manual)
   file(REMOVE_RECURSE ${PREFIX}${what})
@@ -17,12 +19,7 @@ function(check_installed what build program manual)
       message(FATAL_ERROR "install ${what}: ${file} is missing")
     endif()
   endforeach()
-  file(WRITE ${PREFIX}-input "abc\r\n")
-  execute_process(COMMAND ${EMULATOR} ${program} INPUT_FILE ${PREFIX}-input
-                  OUTPUT_VARIABLE out RESULT_VARIABLE status)
-  if(NOT status EQUAL 106 OR NOT out MATCHES "  \\$[0-9A-F]+  main,  line 38 of somma\\.cpp")
-    message(FATAL_ERROR "installed ${what}: status ${status}, report:\n${out}")
-  endif()
+  require_named_line(${program} ${PREFIX}-input "installed ${what}")
 endfunction()
 
 # Windows: a program folder with the manual as text.

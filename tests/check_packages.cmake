@@ -29,16 +29,7 @@ function(require_files root)
   endforeach()
 endfunction()
 
-# The program, run as found in the package, stops with 106 at the first
-# prompt and names the line.
-function(require_named_line program)
-  file(WRITE ${WORK}/input "abc\r\n")
-  execute_process(COMMAND ${EMULATOR} ${program} INPUT_FILE ${WORK}/input
-                  OUTPUT_VARIABLE out RESULT_VARIABLE status)
-  if(NOT status EQUAL 106 OR NOT out MATCHES "  \\$[0-9A-F]+  main,  line 38 of somma\\.cpp")
-    fail("its program gives status ${status}, report:\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/named_line.cmake)
 
 # The files a directory tree holds, relative to it.
 function(files_under root out)
@@ -62,7 +53,7 @@ function(check_deb package)
   if(NOT found STREQUAL files)
     fail("holds ${found}, not ${files}")
   endif()
-  require_named_line(${root}/usr/bin/somma)
+  require_named_line(${root}/usr/bin/somma ${WORK}/input "${package}: its program")
 
   find_program(LINTIAN lintian)
   if(LINTIAN)
@@ -93,7 +84,7 @@ function(check_deb package)
   if(NOT found STREQUAL "${root}/usr/bin/somma")
     fail("installed, somma is not on the PATH (${found})")
   endif()
-  require_named_line(${found})
+  require_named_line(${found} ${WORK}/input "${package}: its program")
   find_program(MAN man)
   if(MAN)
     execute_process(COMMAND env MANPATH=${root}/usr/share/man MANPAGER=cat MANWIDTH=80 ${MAN} somma
@@ -122,7 +113,7 @@ function(check_archive package program files)
   if(NOT found STREQUAL files)
     fail("holds ${found}, not ${files}")
   endif()
-  require_named_line(${root}/${name}/${program})
+  require_named_line(${root}/${name}/${program} ${WORK}/input "${package}: its program")
 endfunction()
 
 file(GLOB packages ${WORK}/*.deb ${WORK}/*.tar.gz ${WORK}/*.zip)

@@ -88,8 +88,7 @@ std::string path_of_row(const llvm::DWARFDebugLine::LineTable& table, llvm::DWAR
     return plain_path(path);
 }
 
-void find_routines(llvm::DWARFContext& dwarf, const std::string& given_source, std::vector<Routine>& routines) {
-    const std::string source = plain_path(given_source);
+void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::vector<Routine>& routines) {
     for (const auto& unit : dwarf.compile_units()) {
         for (const auto& entry : unit->dies()) {
             const llvm::DWARFDie die(unit.get(), &entry);
@@ -201,11 +200,10 @@ std::uint32_t value32(std::uint64_t v) {
 }
 
 stabs::Table build(const std::vector<Routine>& routines, const std::string& source) {
-    const std::string path = plain_path(source);
-    const auto slash = path.find_last_of('/');
+    const auto slash = source.find_last_of('/');
     // An empty directory record would end the table at once.
-    const std::string directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-    const std::string file = path.substr(slash + 1);
+    const std::string directory = slash == std::string::npos ? "./" : source.substr(0, slash + 1);
+    const std::string file = source.substr(slash + 1);
     stabs::Table t;
     t.add(stabs::N_SO, directory, 0, value32(routines.front().low));
     t.add(stabs::N_SO, file, 0, value32(routines.front().low));
@@ -234,7 +232,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::string image_path = argv[1], source = argv[2];
+        // Compared with the rows' sources, which are made plain alike.
+        const std::string image_path = argv[1], source = plain_path(argv[2]);
         std::vector<Routine> routines;
         for (int i = 5; i < argc; ++i) routines.push_back(parse_routine(argv[i]));
 
