@@ -34,12 +34,13 @@ bool IgnoreSpaces(TextRec& t) {
     if (used_up(t) || at_end_mark(t)) return false;
     // A whole run of blanks in the buffer at a time, the same bytes that
     // NextChar would consume one by one; a run that reaches the buffer's end
-    // refills it at once, as NextChar does.
+    // refills it at once, as NextChar does. The skip stops at the end mark
+    // too, so a refill that brings it needs no test of its own here.
     for (;;) {
         t.BufferPos = skip_blanks(t.BufferData, t.BufferPos, t.BufferEnd);
         if (!used_up(t)) return true;  // a non-blank byte or the end mark is next
         t.TransferOp(t);
-        if (used_up(t) || at_end_mark(t)) return true;
+        if (used_up(t)) return true;
     }
 }
 

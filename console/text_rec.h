@@ -31,7 +31,9 @@ struct TextRec {
     TextOp TransferOp;  // input: refill; output: write out and empty
     TextOp FlushOp;     // run at the end of a write statement; may be absent
     PString<3> LineEnding;
-    std::uint8_t Buffer[TextBufferSize];
+    // Aligned to a cache line, so that no vector load of blank skipping
+    // spans two lines.
+    alignas(64) std::uint8_t Buffer[TextBufferSize];
 };
 
 // The pending I/O result code; 0 when none is pending.
