@@ -1,7 +1,9 @@
 // Whole processes, start to exit, against references without any C library
 // that make the same system calls: a dialogue on empty input, and a dialogue
 // whose first number comes after 16 MiB of blanks and line ends (the
-// reference reads the same file with raw 256-byte reads).
+// reference reads the same file with raw 256-byte reads; a second one also
+// looks at every byte read with the program's blank skipping, the least any
+// reader must add).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -53,10 +55,14 @@ void BM_somma_process(benchmark::State& state) { run_process(state, SOMMA_EXE, "
 void BM_reference_process(benchmark::State& state) { run_process(state, REFERENCE_EXE, "/dev/null"); }
 void BM_somma_reading_process(benchmark::State& state) { run_process(state, SOMMA_EXE, long_input()); }
 void BM_reference_reading_process(benchmark::State& state) { run_process(state, READER_EXE, long_input()); }
+void BM_skipping_reference_reading_process(benchmark::State& state) {
+    run_process(state, SKIPPING_READER_EXE, long_input());
+}
 
 BENCHMARK(BM_somma_process)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_reference_process)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_somma_reading_process)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reference_reading_process)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_skipping_reference_reading_process)->Unit(benchmark::kMillisecond);
 
 }  // namespace

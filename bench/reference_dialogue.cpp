@@ -2,8 +2,17 @@
 // library, started by the same entry as the program, that makes the system
 // calls a dialogue makes on empty input (the SIGPIPE setting, four writes and
 // five reads) and exits. With READ_ALL, the reads go on to the end of the
-// input instead: the reference for reading a long input.
+// input instead: the reference for reading a long input. With SKIP_BLANKS,
+// each buffer read is also looked at, byte by byte, with the program's own
+// blank skipping and nothing else: the least that any reader must do on top
+// of the reads.
+#include <cstdint>
+
 #include SOMMA_LINUX_SYSCALLS
+
+#ifdef SKIP_BLANKS
+#include "console/skip_blanks.h"
+#endif
 
 namespace {
 
@@ -12,8 +21,16 @@ using namespace platform::linux_kernel;
 void put(const char* s, long n) { call(nr::write, 1, reinterpret_cast<long>(s), n); }
 
 long get() {
-    char buffer[256];
-    return call(nr::read, 0, reinterpret_cast<long>(buffer), sizeof buffer);
+    alignas(64) std::uint8_t buffer[256];
+    const long n = call(nr::read, 0, reinterpret_cast<long>(buffer), sizeof buffer);
+#ifdef SKIP_BLANKS
+    if (n > 0) {
+        // Kept, so that the skip is not dropped as unused.
+        volatile std::int32_t stop = sys::skip_blanks(buffer, 0, static_cast<std::int32_t>(n));
+        (void)stop;
+    }
+#endif
+    return n;
 }
 
 }  // namespace
