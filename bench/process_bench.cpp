@@ -6,31 +6,19 @@
 // reader must add).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "whole_process.h"
+
 namespace {
 
 void run_process(benchmark::State& state, const char* path, const char* input) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, input, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    char* envp[] = {nullptr};
-    for (auto _ : state) {
-        pid_t pid;
-        int status = 0;
-        if (posix_spawn(&pid, path, &files, nullptr, argv, envp) != 0 || waitpid(pid, &status, 0) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("the process failed");
-    }
-    posix_spawn_file_actions_destroy(&files);
+    WholeProcess process(path, input);
+    for (auto _ : state)
+        if (!process.run()) state.SkipWithError("the process failed");
 }
 
 // 16 MiB of " \t \r\n" repeated, then the answers; removed at exit.

@@ -5,36 +5,25 @@
 // where the ratio of two medians over a whole run does not.
 //
 //   process_rounds ROUNDS INPUT REFERENCE PROGRAM...
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <vector>
+
+#include "whole_process.h"
 
 namespace {
 
-// Wall time of one process, start to exit, in milliseconds.
-double run_once(const char* path, const char* input) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, input, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    char* envp[] = {nullptr};
+// Wall time of one run, in milliseconds.
+double run_once(WholeProcess& process, const char* path) {
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int status = 0;
-    if (posix_spawn(&pid, path, &files, nullptr, argv, envp) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status)) {
+    if (!process.run()) {
         std::fprintf(stderr, "%s failed\n", path);
         std::exit(2);
     }
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&files);
     return took.count();
 }
 
@@ -53,9 +42,11 @@ int main(int argc, char** argv) {
     const int rounds = std::atoi(argv[1]);
     const char* input = argv[2];
     const int programs = argc - 3;  // the reference first
+    std::deque<WholeProcess> processes;
+    for (int p = 0; p < programs; ++p) processes.emplace_back(argv[3 + p], input);
     std::vector<std::vector<double>> times(programs);
     for (int round = 0; round < rounds; ++round)
-        for (int p = 0; p < programs; ++p) times[p].push_back(run_once(argv[3 + p], input));
+        for (int p = 0; p < programs; ++p) times[p].push_back(run_once(processes[p], argv[3 + p]));
     std::printf("%-50s %10s %8s\n", "program", "median ms", "ratio");
     for (int p = 0; p < programs; ++p) {
         std::vector<double> ratios;
