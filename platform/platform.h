@@ -53,7 +53,8 @@ bool is_console(Handle h);
 std::uint32_t console_output_code_page();
 
 // Readies the process before the program runs (on POSIX: a reader that goes
-// away fails a write with code 101 instead of killing the process).
+// away, or a limit on the size of the output file, fails a write with code
+// 101 instead of killing the process).
 void prepare_process();
 
 // Ends the process at once with the exit status; flushes nothing.
@@ -74,6 +75,10 @@ bool is_absolute_path(const char* path);
 
 // Opens an existing file for reading; others may go on reading and writing it.
 bool open_file(const char* path, Handle& h);
+// Opens the file of a module that module_of or executable_path named. Where
+// the system reaches the running program's own file directly (Linux), that
+// is what opens, even once its path has been deleted or replaced.
+bool open_module_file(const char* path, Handle& h);
 // Moves the file position to `offset` bytes from the start.
 bool seek_file(Handle h, std::uint32_t offset);
 bool file_size(Handle h, std::uint64_t& size);

@@ -63,7 +63,7 @@ bool OpenStabs(CodeAddr address) {
     // Without a module for the address: our own file, taken to be loaded
     // where it asks to be.
     if (!located && !platform::executable_path(path, sizeof path)) return false;
-    if (!platform::open_file(path, table.file)) return false;
+    if (!platform::open_module_file(path, table.file)) return false;
     table = {true, table.file, {}, {}, 0};
     std::uint64_t size = 0;
     if (!platform::file_size(table.file, size)) return false;

@@ -148,6 +148,8 @@ bool open_file(const char* path, Handle& h) {
     return true;
 }
 
+bool open_module_file(const char* path, Handle& h) { return open_file(path, h); }
+
 bool seek_file(Handle h, std::uint32_t offset) {
     auto& s = fake::state();
     if (fake::faulted('s')) return fake::fail_with(s.fault_error);

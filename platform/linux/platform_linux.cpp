@@ -23,9 +23,8 @@ namespace nr = linux_kernel::nr;
 // The kernel's constants, the same on every machine built here.
 constexpr long at_fdcwd = -100, at_empty_path = 0x1000;
 constexpr long o_rdonly = 0, o_nonblock = 04000, o_cloexec = 02000000;
-constexpr long seek_set = 0;
 constexpr long tcgets = 0x5401;
-constexpr long sigpipe = 13, sig_ign = 1;
+constexpr long sigpipe = 13, sigxfsz = 25, sig_ign = 1;
 constexpr unsigned statx_type = 0x1, statx_size = 0x200;
 constexpr unsigned s_ifmt = 0170000, s_ifreg = 0100000;
 constexpr short pollin = 0x1, pollout = 0x4;
@@ -92,10 +91,52 @@ bool transfer(long number, long fd, long bytes, std::uint32_t count, Direction d
     return true;
 }
 
-bool file_status(long fd, Statx& st, Direction direction) {
-    const long r = call(nr::statx, fd, reinterpret_cast<long>(""), at_empty_path, statx_type | statx_size,
-                        reinterpret_cast<long>(&st));
-    return r == 0 || fail(r, direction);
+// A file's type and size.
+struct FileStatus {
+    std::uint32_t mode;
+    std::uint64_t size;
+};
+
+// Through statx, or where that is refused (kernels before 4.11 have none,
+// and older sandboxes' filters answer EPERM) through the machine's fstat.
+bool file_status(long fd, FileStatus& status) {
+    Statx st;
+    long r = call(nr::statx, fd, reinterpret_cast<long>(""), at_empty_path, statx_type | statx_size,
+                  reinterpret_cast<long>(&st));
+    if (r == 0) {
+        status = {st.mode, st.size};
+        return true;
+    }
+    if (r == -ENOSYS || r == -EPERM) {
+        alignas(8) unsigned char record[linux_kernel::stat_record::size];
+        r = call(nr::fstat, fd, reinterpret_cast<long>(record));
+        if (r == 0) {
+            __builtin_memcpy(&status.mode, record + linux_kernel::stat_record::mode_at, sizeof status.mode);
+            __builtin_memcpy(&status.size, record + linux_kernel::stat_record::size_at, sizeof status.size);
+            return true;
+        }
+    }
+    return fail(r, Direction::read);
+}
+
+// Opens a regular file for reading. Non-blocking, so that a FIFO without a
+// writer does not hold the open; whatever is not a regular file is refused,
+// as on Windows, where a directory does not open this way. (Reads of a
+// regular file never wait, with or without the flag.)
+bool open_regular(const char* path, Handle& h) {
+    long fd;
+    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path),
+                 o_rdonly | o_cloexec | o_nonblock | linux_kernel::o_largefile);
+    while (fd == -EINTR);
+    if (fd < 0) return fail(fd, Direction::read);
+    FileStatus st;
+    if (!file_status(fd, st) || (st.mode & s_ifmt) != s_ifreg) {
+        call(nr::close, fd);
+        g_last_error = win_error::access_denied;
+        return false;
+    }
+    h = static_cast<Handle>(fd);
+    return true;
 }
 
 // The program's own headers, where the linker placed them in its image.
@@ -170,10 +211,13 @@ bool is_console(Handle h) {
 std::uint32_t console_output_code_page() { return 65001; }
 
 void prepare_process() {
-    // SIGPIPE ignored: the handler, then zero flags, restorer (where the
-    // machine's record has one) and mask, whatever the record's layout.
+    // SIGPIPE and SIGXFSZ ignored, so that a reader gone away or a limit on
+    // the file's size fails the write (EPIPE, EFBIG) instead of ending the
+    // process: the handler, then zero flags, restorer (where the machine's
+    // record has one) and mask, whatever the record's layout.
     const unsigned long ignore[6] = {sig_ign};
     call(nr::rt_sigaction, sigpipe, reinterpret_cast<long>(ignore), 0, 8);
+    call(nr::rt_sigaction, sigxfsz, reinterpret_cast<long>(ignore), 0, 8);
 }
 
 void exit_process(std::uint32_t status) {
@@ -216,33 +260,21 @@ bool executable_path(char* path, std::size_t capacity) {
     return true;
 }
 
-bool open_file(const char* path, Handle& h) {
-    // Non-blocking, so that a FIFO without a writer does not hold the open;
-    // whatever is not a regular file is refused below. (Reads of a regular
-    // file never wait, with or without the flag.)
-    long fd;
-    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path), o_rdonly | o_cloexec | o_nonblock);
-    while (fd == -EINTR);
-    if (fd < 0) return fail(fd, Direction::read);
-    // Only files, as on Windows, where a directory does not open this way.
-    Statx st;
-    if (!file_status(fd, st, Direction::read) || (st.mode & s_ifmt) != s_ifreg) {
-        call(nr::close, fd);
-        g_last_error = win_error::access_denied;
-        return false;
-    }
-    h = static_cast<Handle>(fd);
-    return true;
-}
+bool open_file(const char* path, Handle& h) { return open_regular(path, h); }
+
+// The program is the only module. Its link names the path it was started
+// from, which may since have been deleted or replaced (a package upgrade
+// renames a new file over it); the link itself always opens the running file.
+bool open_module_file(const char*, Handle& h) { return open_regular("/proc/self/exe", h); }
 
 bool seek_file(Handle h, std::uint32_t offset) {
-    const long r = call(nr::lseek, fd_of(h), static_cast<long>(offset), seek_set);
+    const long r = linux_kernel::seek_to(fd_of(h), offset);
     return r >= 0 || fail(r, Direction::read);
 }
 
 bool file_size(Handle h, std::uint64_t& size) {
-    Statx st;
-    if (!file_status(fd_of(h), st, Direction::read)) return false;
+    FileStatus st;
+    if (!file_status(fd_of(h), st)) return false;
     size = st.size;
     return true;
 }

@@ -1,8 +1,22 @@
-// The call numbers of the kernel's generic table, which aarch64 and riscv64
-// share (their calling sequences differ: syscall_aarch64.h, syscall_riscv64.h).
+// The call numbers and records of the kernel's generic table, which aarch64
+// and riscv64 share (their calling sequences differ: syscall_aarch64.h,
+// syscall_riscv64.h).
 #pragma once
 
-namespace platform::linux_kernel::nr {
+namespace platform::linux_kernel {
+
+namespace nr {
 inline constexpr long ioctl = 29, openat = 56, close = 57, lseek = 62, read = 63, write = 64, ppoll = 73,
-                      readlinkat = 78, exit_group = 94, rt_sigaction = 134, statx = 291;
-}  // namespace platform::linux_kernel::nr
+                      readlinkat = 78, fstat = 80, exit_group = 94, rt_sigaction = 134, statx = 291;
+}  // namespace nr
+
+// fstat's record (where statx is refused): its size, and where it keeps the
+// 32-bit st_mode and the 64-bit st_size.
+namespace stat_record {
+inline constexpr unsigned size = 128, mode_at = 16, size_at = 48;
+}
+
+// Offsets are 64 bits wide: files of any size open and seek as they are.
+inline constexpr long o_largefile = 0;
+
+}  // namespace platform::linux_kernel

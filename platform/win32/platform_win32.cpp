@@ -72,6 +72,9 @@ bool open_file(const char* path, Handle& h) {
     return true;
 }
 
+// A loaded module's file cannot be deleted, so its path still leads to it.
+bool open_module_file(const char* path, Handle& h) { return open_file(path, h); }
+
 bool seek_file(Handle h, std::uint32_t offset) {
     LONG high = 0;  // with the high part given, the whole 32-bit offset counts
     const DWORD low = SetFilePointer(handle_of(h), static_cast<LONG>(offset), &high, FILE_BEGIN);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -68,6 +69,28 @@ TEST(Faults, StandardOutputFull) {
     in.close_write();
     EXPECT_EQ(c.wait(), 101);
     EXPECT_EQ(read_all(err.read, 1s), "");
+}
+
+// A limit on the size of the files the program writes (ulimit -f, systemd's
+// LimitFSIZE=): the write past it fails, and the program stops with 101
+// instead of being killed, keeping what fit.
+TEST(Faults, FileSizeLimitOnOutput) {
+    if (windows_program()) GTEST_SKIP() << "wine's own processes would meet the limit too";
+    TempDir dir;
+    const std::string file = dir.path + "/out";
+    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    Pipe in;
+    Child c = Child::start(in.read, out, -1, program_path(), "", [] {
+        const rlimit ten{10, 10};
+        if (setrlimit(RLIMIT_FSIZE, &ten) != 0) _exit(125);
+    });
+    close(out);
+    in.close_read();
+    write_all(in.write, "3\r\n4\r\n\r\n");
+    in.close_write();
+    EXPECT_EQ(c.wait(), 101);
+    EXPECT_EQ(shell("cat " + file), opening.substr(0, 10));
 }
 
 TEST(Faults, ReaderGoesAway) {

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <regex>
 #include <sstream>
 
@@ -38,6 +45,11 @@ bool bare_report(const Stop& s) {
     return std::regex_match(s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(" + bare + "){2}\r\n"));
 }
 
+// The report of a bad first number names main and its line.
+bool names_line_38(const std::string& report) {
+    return std::regex_search(report, std::regex("\r\n  \\$[0-9A-F]{8}  main,  line 38 of somma\\.cpp\r\n"));
+}
+
 class LineTable : public ::testing::Test {
 protected:
     TempDir dir;
@@ -62,6 +74,66 @@ TEST_F(LineTable, Addr2lineWithoutDwarfAgreesWithReport) {
         EXPECT_EQ(s.location, "  $" + s.address + "  main,  line " + std::to_string(line) + " of somma.cpp");
         const std::string named = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + s.address);
         EXPECT_NE(named.find("somma.cpp:" + std::to_string(line) + "\n"), std::string::npos) << named;
+    }
+}
+
+// The program's file deleted, or replaced by another (as a package upgrade
+// renames the new one over it), while the program waits at its first prompt:
+// the report still names the line from the running program's own table.
+TEST_F(LineTable, NamesLineAfterItsFileIsDeletedOrReplaced) {
+    if (windows_program()) GTEST_SKIP() << "Windows keeps a running program's file";
+    if (emulator()[0] != '\0') GTEST_SKIP() << "qemu-user opens the program's path again for /proc/self/exe";
+    for (const std::string change : {"rm -f", "printf 'not a program' > new && mv -f new"}) {
+        const std::string program = copy(program_name());
+        Pipe in, out;
+        Child c = Child::start(in.read, out.write, -1, program);
+        in.close_read();
+        out.close_write();
+        ASSERT_EQ(read_until(out.read, first_prompt), opening);
+        int st = 0;
+        shell("cd " + dir.path + " && " + change + " " + program_name(), &st);
+        ASSERT_EQ(st, 0);
+        write_all(in.write, "abc\r\n");
+        in.close_write();
+        const std::string report = read_all(out.read);
+        EXPECT_TRUE(names_line_38(report))
+            << change << ": " << report;
+        EXPECT_EQ(c.wait(), 106) << change;
+    }
+}
+
+// A seccomp filter, installed before the program starts, that refuses statx
+// with `error`, as kernels before 4.11 (ENOSYS) and sandboxes whose filters
+// predate the call (EPERM) do. What runs under it is of the build machine's
+// own kind: the native program, or the emulator that runs another.
+template <int error>
+void refuse_statx() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+    const sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(125);
+}
+
+// Where statx is refused, the file's type and size come from fstat. (Under
+// qemu-user the refusal reaches the program as EPERM only: qemu answers an
+// ENOSYS statx itself.)
+TEST(StatxRefused, StillNamesLine) {
+    if (windows_program()) GTEST_SKIP() << "the Linux backend's calls";
+    for (void (*refuse)() : {refuse_statx<ENOSYS>, refuse_statx<EPERM>}) {
+        Pipe in, out;
+        Child c = Child::start(in.read, out.write, -1, program_path(), "", refuse);
+        in.close_read();
+        out.close_write();
+        write_all(in.write, "abc\r\n");
+        in.close_write();
+        const std::string report = read_all(out.read);
+        EXPECT_TRUE(names_line_38(report))
+            << (refuse == refuse_statx<ENOSYS> ? "ENOSYS: " : "EPERM: ") << report;
+        EXPECT_EQ(c.wait(), 106);
     }
 }
 

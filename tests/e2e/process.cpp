@@ -56,7 +56,8 @@ void place_fd(int fd, int target) {
 
 }  // namespace
 
-Child Child::start(int in, int out, int err, const std::string& program, const std::string& directory) {
+Child Child::start(int in, int out, int err, const std::string& program, const std::string& directory,
+                   void (*before_exec)()) {
     // Keep the targets free of the descriptors being placed.
     const int moved[3] = {in < 0 ? -1 : fcntl(in, F_DUPFD_CLOEXEC, 10),
                           out < 0 ? -1 : fcntl(out, F_DUPFD_CLOEXEC, 10),
@@ -66,6 +67,7 @@ Child Child::start(int in, int out, int err, const std::string& program, const s
     if (c.pid_ < 0) throw std::runtime_error("fork failed");
     if (c.pid_ == 0) {
         for (int i = 0; i < 3; ++i) place_fd(moved[i], i);
+        if (before_exec) before_exec();
         exec_program(program, directory);
     }
     for (int fd : moved)

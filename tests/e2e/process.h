@@ -25,9 +25,10 @@ std::string program_name();
 class Child {
 public:
     // `program` and `directory` choose another copy of the program and the
-    // directory it starts in.
+    // directory it starts in; `before_exec`, when given, runs in the child
+    // just before it starts the program (to set a limit, say).
     static Child start(int in, int out, int err, const std::string& program = program_path(),
-                       const std::string& directory = "");
+                       const std::string& directory = "", void (*before_exec)() = nullptr);
     // Starts the program on a new pseudo-terminal as its controlling terminal,
     // with all three standard descriptors on it; `terminal()` is the master.
     static Child start_on_terminal();
