@@ -45,6 +45,24 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::Values(
     Case{"one_line_then_end", "12\r\n", "12 + 0 = 12"},
     Case{"end_mark", "12\x1a\r\n34\r\n", "12 + 0 = 12"}));
 
+// Each refill asks for the whole buffer: from a packet-mode pipe, where a
+// read shorter than a packet loses the rest of it, a 256-byte packet arrives
+// whole.
+TEST(Reading, RefillTakesAWholeBufferPacket) {
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC | O_DIRECT), 0);
+    Pipe out;
+    Child c = Child::start(in[0], out.write, -1);
+    close(in[0]);
+    out.close_write();
+    const std::string packet = std::string(253, ' ') + "123";
+    for (const std::string& p : {packet, std::string("\r\n4\r\n\r\n")})
+        ASSERT_EQ(write(in[1], p.data(), p.size()), static_cast<ssize_t>(p.size()));
+    close(in[1]);
+    EXPECT_EQ(read_all(out.read), both_prompts + "123 + 4 = 127");
+    EXPECT_EQ(c.wait(), 0);
+}
+
 // The report of a stop in main: its first line, the failing place with its
 // function, source line and file, the walk (one bare line, for main's return
 // point in Exe_Entry, which the table does not cover) and an empty line.

@@ -245,9 +245,14 @@ protected:
     }
 };
 
+// The CRC stands at the first multiple of 4 after the name's NUL, for names
+// of every length.
 TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
-    install_split("prog.debug", "/bin/prog.debug", true);
-    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+    for (const std::string name : {"p.dbg", "pr.dbg", "pro.dbg", "prog.dbg"}) {
+        SetUp();
+        install_split(name, "/bin/" + name, true);
+        EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c") << name;
+    }
 }
 
 TEST_F(DebugLink, UsesAbsoluteNameAsNamed) {

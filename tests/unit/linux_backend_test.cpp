@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,33 @@ TEST(LinuxBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
     EXPECT_TRUE(written);
     EXPECT_EQ(done, bytes.size());
     EXPECT_TRUE(got == bytes) << got.size() << " bytes arrived";
+}
+
+// A handler installed without SA_RESTART makes a waiting read fail with
+// EINTR; the read is made again and returns what then comes.
+TEST(LinuxBackend, InterruptedReadIsMadeAgain) {
+    struct sigaction interrupt {}, old{};
+    interrupt.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGUSR1, &interrupt, &old), 0);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const pthread_t reader = pthread_self();
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(100ms);  // the read waits by now
+        pthread_kill(reader, SIGUSR1);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(::write(fds[1], "7", 1), 1);
+    });
+    char byte = 0;
+    std::uint32_t done = 0;
+    const bool read = platform::read_file(static_cast<platform::Handle>(fds[0]), &byte, 1, done);
+    interrupter.join();
+    EXPECT_TRUE(read) << platform::last_error();
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(byte, '7');
+    sigaction(SIGUSR1, &old, nullptr);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // Only regular files open; a FIFO without a writer is refused at once instead

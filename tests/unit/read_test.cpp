@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadSession, ::testing::Values(
     SessionCase{"end_of_input_asks_each_time", {}, "nlnl", {0, 0}, "", 4},
     SessionCase{"end_after_one_line", {"5\r\n"}, "nlnl", {5, 0}, "", 3},
     SessionCase{"last_line_without_end", {"12"}, "nl", {12}, "", 3},
-    SessionCase{"end_mark_stays", {"12\x1a\r\n", "9\r\n"}, "nlnlnl", {12, 0, 0}, "\x1a\r\n9\r\n", 1}));
+    SessionCase{"end_mark_stays", {"12\x1a\r\n", "9\r\n"}, "nlnlnl", {12, 0, 0}, "\x1a\r\n9\r\n", 1},
+    SessionCase{"end_mark_inside_discarded_line", {"1 2\x1a\r\n34\r\n\r\n"}, "nlnl", {1, 0}, "\x1a\r\n34\r\n\r\n", 1}));
 
 TEST_F(Reading, PendingCodeMakesReadsDoNothing) {
     test::script_input({"12\r\n"});
