@@ -23,15 +23,17 @@ epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797206400)
 rm -rf "$work"
 mkdir -p "$work"
 
-# copy_tree DEST: the source tree without its builds and history.
+# copy_tree DEST: what the source tree holds, without history or builds,
+# whatever their names: in a git work tree the files git tracks (as a
+# release's tree holds them), elsewhere everything but the directories that
+# hold a CMake cache.
 copy_tree() {
     mkdir -p "$1"
-    for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
-        case ${entry##*/} in
-            build*|.git|'.[!.]*') continue ;;
-        esac
-        cp -R "$entry" "$1/"
-    done
+    if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+        git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$1" -xf -
+    else
+        tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$1" -xf -
+    fi
 }
 
 # build TREE TYPE UMASK LOCALE TZ: configures, builds and packs TREE/out.
