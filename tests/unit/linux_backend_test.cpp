@@ -3,9 +3,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,28 +62,26 @@ TEST(LinuxBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
 }
 
 // A handler installed without SA_RESTART makes a waiting read fail with
-// EINTR; the read is made again and returns what then comes.
+// EINTR; the read is made again and returns what then comes. (The handler
+// itself brings the byte: no second thread, which qemu-i386 runs badly.)
+int g_interrupted_pipe = -1;
+
 TEST(LinuxBackend, InterruptedReadIsMadeAgain) {
-    struct sigaction interrupt {}, old{};
-    interrupt.sa_handler = [](int) {};
-    ASSERT_EQ(sigaction(SIGUSR1, &interrupt, &old), 0);
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    const pthread_t reader = pthread_self();
-    std::thread interrupter([&] {
-        std::this_thread::sleep_for(100ms);  // the read waits by now
-        pthread_kill(reader, SIGUSR1);
-        std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(::write(fds[1], "7", 1), 1);
-    });
+    g_interrupted_pipe = fds[1];
+    struct sigaction interrupt {}, old{};
+    interrupt.sa_handler = [](int) { (void)!::write(g_interrupted_pipe, "7", 1); };
+    ASSERT_EQ(sigaction(SIGALRM, &interrupt, &old), 0);
+    const itimerval once{{0, 0}, {0, 100000}};  // 100 ms: the read waits by then
+    ASSERT_EQ(setitimer(ITIMER_REAL, &once, nullptr), 0);
     char byte = 0;
     std::uint32_t done = 0;
     const bool read = platform::read_file(static_cast<platform::Handle>(fds[0]), &byte, 1, done);
-    interrupter.join();
     EXPECT_TRUE(read) << platform::last_error();
     EXPECT_EQ(done, 1u);
     EXPECT_EQ(byte, '7');
-    sigaction(SIGUSR1, &old, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
     close(fds[0]);
     close(fds[1]);
 }
