@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationLine, ::testing::Values(
     LineCase{"directory_pair", {{N_SO, "/src/", 0, 0x401000}, {N_SO, "prog.c", 0, 0x401000},
                                 {N_FUN, "f:F1", 0, 0x401000}, {N_SLINE, "", 3, 0}},
              0x401001, "  $00401001  f,  line 3 of /src/prog.c"},
+    // A statement without code of its own starts where the next one does:
+    // the first of them is named.
+    LineCase{"two_lines_at_one_address", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
+                                          {N_SLINE, "", 3, 0}, {N_SLINE, "", 4, 8}, {N_SLINE, "", 5, 8}},
+             0x401009, "  $00401009  f,  line 4 of p.c"},
     LineCase{"data_line_records", {{N_SOL, "d.c", 0, 0x401000}, {N_DSLINE, "", 5, 0x401000},
                                    {N_BSLINE, "", 6, 0x401008}},
              0x401009, "  $00401009 line 6 of d.c"},

@@ -34,6 +34,15 @@ TEST_F(StdStreams, StartUpOpensFiveStreams) {
     EXPECT_NE(&Output, &StdOut);
 }
 
+// Only an output stream on a standard handle is flushed at each statement's
+// end; on any other handle its bytes wait for the buffer to fill.
+TEST_F(StdStreams, OutputOnAnotherHandleHasNoFlushOp) {
+    TextRec t;
+    OpenStdIO(t, ModeOutput, 77);
+    EXPECT_EQ(t.TransferOp, FileWriteFunc);
+    EXPECT_EQ(t.FlushOp, nullptr);
+}
+
 TEST(StartUp, KeepsInvalidHandlesUntilATransferFails) {
     test::reset_process();
     test::fake::state().std_handles[1] = static_cast<Handle>(-1);

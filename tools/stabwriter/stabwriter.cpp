@@ -31,6 +31,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stab_table.h"
@@ -65,8 +66,8 @@ Routine parse_routine(const std::string& arg) {
 }
 
 // "_name" is how i386 COFF spells a C++ linkage name.
-bool same_symbol(llvm::StringRef name, const std::string& wanted) {
-    return name == wanted || (name.startswith("_") && name.drop_front() == wanted);
+bool same_symbol(std::string_view name, std::string_view wanted) {
+    return name == wanted || (name.starts_with('_') && name.substr(1) == wanted);
 }
 
 // A path without "." and "x/.." steps ("./dialogue/x.cpp" is "dialogue/x.cpp").
