@@ -120,6 +120,17 @@ TEST_F(Stop, FailedReportWriteIsTakenOnceByTheLookup) {
     EXPECT_EQ(InOutRes, 101);
 }
 
+// The report is written first; what the dialogue's output still holds goes
+// to the handle after it, with the exit's flush.
+TEST_F(Stop, OutputStillWaitingGoesAfterTheReport) {
+    write_text_shortstr(0, Output, "abc");  // no statement end: it waits
+    EXPECT_EQ(run_stop(), 106u);
+    const auto calls = test::output_calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].substr(0, 18), "Runtime error 106 ");
+    EXPECT_EQ(calls[4], "abc");
+}
+
 TEST_F(Stop, NormalEndFlushesAndExitsWithZero) {
     write_text_shortstr(0, Output, "abc");
     EXPECT_EQ(test::run_to_exit([] { Do_Exit(); }), 0u);

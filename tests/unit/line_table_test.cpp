@@ -83,12 +83,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationLine, ::testing::Values(
     LineCase{"two_lines_at_one_address", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
                                           {N_SLINE, "", 3, 0}, {N_SLINE, "", 4, 8}, {N_SLINE, "", 5, 8}},
              0x401009, "  $00401009  f,  line 4 of p.c"},
+    // A new function, or a new included file, clears the line chosen before
+    // it: what lies before the new one's first line record names no line.
+    LineCase{"function_clears_line", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
+                                      {N_SLINE, "", 3, 0}, {N_FUN, "g:F2", 0, 0x401100}, {N_SLINE, "", 7, 0x10}},
+             0x401108, "  $00401108  g,  of p.c"},
+    LineCase{"included_file_clears_line", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
+                                           {N_SLINE, "", 3, 0}, {N_SOL, "b.h", 0, 0x401010}, {N_SLINE, "", 9, 0x18}},
+             0x401014, "  $00401014  f,  of b.h"},
     LineCase{"data_line_records", {{N_SOL, "d.c", 0, 0x401000}, {N_DSLINE, "", 5, 0x401000},
                                    {N_BSLINE, "", 6, 0x401008}},
              0x401009, "  $00401009 line 6 of d.c"},
     LineCase{"longest_line_is_cut", {{N_FUN, long_name + ":F1", 0, 0x401000}, {N_SOL, long_name, 0, 0x401000},
                                      {N_SLINE, "", 9, 0}},
              0x401001, "  $00401001  " + std::string(255 - 13, 'n')}));
+
+// An exact hit ends the scan after the block of 40 records that holds it:
+// the records after it in that block still count, the next block's do not.
+TEST_F(Lookup, ExactHitEndsTheScanAfterItsBlock) {
+    for (const bool hit_ends_block : {true, false}) {
+        SetUp();
+        // After the header, record 39 is the hit, the last of the first block.
+        std::vector<Stab> records = {{N_SOL, "p.c", 0, 0x401000}};
+        records.resize(hit_ends_block ? 36 : 35, Stab{0x80, "", 0, 0});
+        for (const Stab& r : {Stab{N_FUN, "f:F1", 0, 0x401000}, Stab{N_SLINE, "", 3, 0}, Stab{N_SLINE, "", 4, 0x10},
+                              Stab{N_SOL, "late.c", 0, 0x401008}})
+            records.push_back(r);
+        install(records);
+        EXPECT_EQ(line_for(0x401010), hit_ends_block ? "  $00401010  f,  line 3 of p.c" : "  $00401010  f,  of late.c");
+    }
+}
+
+// Each text of the table is read with at most 254 bytes.
+TEST_F(Lookup, TextsAreReadWithAtMost254Bytes) {
+    install({{N_FUN, long_name + ":F1", 0, 0x401000}, {N_SOL, long_name, 0, 0x401000}, {N_SLINE, "", 9, 0}});
+    ShortString function, source;
+    std::int32_t line = 0;
+    ASSERT_TRUE(GetLineInfo(0x401001, function, source, line));
+    EXPECT_EQ(function.view(), long_name.substr(0, 254));
+    EXPECT_EQ(source.view(), long_name.substr(0, 254));
+}
 
 TEST_F(Lookup, FollowsTheLoadedBase) {
     install(program_table, 0x10400000);  // the loader moved the image
