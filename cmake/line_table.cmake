@@ -5,20 +5,47 @@
 include(ExternalProject)
 
 set(SOMMA_STABWRITER "" CACHE FILEPATH "A prebuilt stabwriter for the build machine")
+set(LLVM_DIR "" CACHE PATH "The LLVM (14 or newer) to build the line-table tool with; empty: the newest installed")
+
+# build_stabwriter(TARGET DIR LLVM_DIR): the tool for the build machine, with
+# none of this project's toolchain or flags, against the given LLVM (empty:
+# the newest installed). It is configured now, so that this configure says
+# which LLVM it took, and stops with the tool's one line where there is none
+# it can take.
+function(build_stabwriter target dir llvm_dir)
+  set(args -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=)
+  if(llvm_dir)
+    list(APPEND args -DLLVM_DIR=${llvm_dir})
+  endif()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR}/tools/stabwriter -B ${dir} -G ${CMAKE_GENERATOR} ${args}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE failed)
+  if(failed)
+    # CMake's own layout of the tool's message, put back on one line.
+    if(err MATCHES "\\(message\\):\n(.*)")
+      string(REGEX REPLACE "\n\n.*" "" err "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "\n? +" " " err "${err}")
+      string(STRIP "${err}" err)
+    endif()
+    message(FATAL_ERROR "${err}")
+  endif()
+  string(REGEX MATCH "stabwriter: LLVM [^\n]*" taken "${out}")
+  message(STATUS "${taken}")
+  ExternalProject_Add(${target}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/stabwriter
+    BINARY_DIR ${dir}
+    CMAKE_ARGS ${args}
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${dir}/stabwriter
+    BUILD_ALWAYS ON)
+endfunction()
+
 if(SOMMA_STABWRITER)
   set(_stabwriter ${SOMMA_STABWRITER})
   add_custom_target(stabwriter_host)
 else()
-  set(_stabwriter_dir ${CMAKE_BINARY_DIR}/stabwriter)
-  set(_stabwriter ${_stabwriter_dir}/stabwriter)
-  ExternalProject_Add(stabwriter_host
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/stabwriter
-    BINARY_DIR ${_stabwriter_dir}
-    # A host build: none of this project's toolchain or flags.
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=
-    INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${_stabwriter}
-    BUILD_ALWAYS ON)
+  set(_stabwriter ${CMAKE_BINARY_DIR}/stabwriter/stabwriter)
+  build_stabwriter(stabwriter_host ${CMAKE_BINARY_DIR}/stabwriter "${LLVM_DIR}")
 endif()
 
 # GNU objcopy gives a new PE section no address of its own, so the image would
@@ -28,7 +55,12 @@ endif()
 # In a cross build for another Linux machine, the GNU objcopy of that
 # machine's binutils (the build machine's knows only its own).
 if(WIN32)
-  find_program(SOMMA_SECTION_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+  # Any LLVM's from 14 on, the newest first.
+  set(_names llvm-objcopy)
+  foreach(version RANGE 30 14 -1)
+    list(APPEND _names llvm-objcopy-${version})
+  endforeach()
+  find_program(SOMMA_SECTION_OBJCOPY NAMES ${_names} REQUIRED)
 elseif(CMAKE_CROSSCOMPILING)
   set(SOMMA_SECTION_OBJCOPY ${CMAKE_OBJCOPY})
 else()
@@ -55,6 +87,7 @@ function(add_line_table target source)
   # A new tool writes the table again: the target links again after it.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_stabwriter})
   _line_table_objcopy(${dir} objcopy)
+  set_target_properties(${target} PROPERTIES SOMMA_TABLE_SOURCE ${source} SOMMA_TABLE_ROUTINES "${ARGN}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
     COMMAND ${objcopy} $<TARGET_FILE:${target}>
