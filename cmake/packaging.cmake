@@ -1,6 +1,6 @@
 # What an install holds, and the packages cpack makes of it: on Linux a .deb
 # and a .tar.gz (the program, its manual page compressed, the copyright), on
-# Windows a .zip (somma.exe and the manual as text).
+# Windows a .zip (somma.exe, the manual as text and the licence).
 #
 # Packages of one commit are the same bytes from any build: their files' dates
 # come from SOURCE_DATE_EPOCH, by default the time of the commit built.
@@ -17,6 +17,7 @@ if(WIN32)
     VERBATIM)
   add_custom_target(text_manual ALL DEPENDS somma.txt)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/somma.txt DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
   set(_system windows)
 else()

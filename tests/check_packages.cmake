@@ -135,7 +135,7 @@ foreach(package ${packages})
   if(package MATCHES "\\.deb$")
     check_deb(${package})
   elseif(package MATCHES "\\.zip$")
-    check_archive(${package} ${PROGRAM} "${PROGRAM};somma.txt")
+    check_archive(${package} ${PROGRAM} "${PROGRAM};somma.txt;LICENSE.txt")
     # As bytes: file(READ) as text drops every CR.
     file(READ ${WORK}/archive/${name}/somma.txt manual HEX)
     string(REGEX REPLACE "(..)" "\\1 " bytes "${manual}")
