@@ -71,7 +71,7 @@ endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
 
 # Debian's names of the machines; static, so no dependencies.
-set(_debian_architectures x86_64=amd64 aarch64=arm64 riscv64=riscv64 i686=i386)
+set(_debian_architectures x86_64=amd64 aarch64=arm64 riscv64=riscv64 i686=i386 arm=armhf ppc64le=ppc64el s390x=s390x)
 foreach(pair ${_debian_architectures})
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 machine)

@@ -6,5 +6,6 @@
 
 namespace platform::frame {
 inline constexpr int caller_frame_slot = -2;
+inline constexpr bool return_address_in_caller_frame = false;
 inline constexpr int return_address_slot = -1;
 }  // namespace platform::frame

@@ -44,7 +44,15 @@ FrameAddr get_caller_frame(FrameAddr frame) {
 }
 
 CodeAddr get_caller_addr(FrameAddr frame) {
-    return frame ? reinterpret_cast<const CodeAddr*>(frame)[platform::frame::return_address_slot] : 0;
+    if (!frame) return 0;
+    // Back-chain machines keep it in the caller's frame: read only through
+    // a link that the walk would follow, so a broken one reads nothing.
+    FrameAddr holder = frame;
+    if constexpr (platform::frame::return_address_in_caller_frame) {
+        holder = get_caller_frame(frame);
+        if (!plausible_link(frame, holder)) return 0;
+    }
+    return reinterpret_cast<const CodeAddr*>(holder)[platform::frame::return_address_slot];
 }
 
 __attribute__((noinline)) void Dump_Stack(TextRec& t, FrameAddr frame) {

@@ -53,7 +53,8 @@ bool debug_file_path(const char* executable, const char* name, char* path, std::
 }
 
 void follow_debug_link(const char* executable, platform::Handle& h, ImageInfo& info) {
-    // The section: a NUL-terminated name, padding to 4 bytes, the CRC-32.
+    // The section: a NUL-terminated name, padding to 4 bytes, the CRC-32 in
+    // the image's byte order.
     std::uint8_t link[256];
     const std::uint32_t size = info.debuglink.size;
     if (size < 8 || size > sizeof link) return;
@@ -63,7 +64,7 @@ void follow_debug_link(const char* executable, platform::Handle& h, ImageInfo& i
     const std::uint32_t name_end = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - link);
     const std::uint32_t crc_at = (name_end + 4) & ~3u;
     if (crc_at + 4 > size) return;
-    const std::uint32_t wanted = le32(link + crc_at);
+    const std::uint32_t wanted = u32(link + crc_at, info.big_endian);
 
     char path[max_path];
     if (!debug_file_path(executable, reinterpret_cast<const char*>(link), path, sizeof path)) return;

@@ -1,5 +1,5 @@
 // The ELF reader: the preferred base from the program headers, the sections
-// by exact name from the section table. ELF32 and ELF64, little-endian.
+// by exact name from the section table. ELF32 and ELF64, of either byte order.
 #include <cstring>
 
 #include "runtime/image.h"
@@ -18,9 +18,6 @@ struct Layout {
 constexpr Layout elf32{false, 52, 32, 40};
 constexpr Layout elf64{true, 64, 56, 64};
 
-// A field of the header's natural width.
-std::uint64_t word(const Layout& l, const std::uint8_t* p) { return l.wide ? le64(p) : le32(p); }
-
 }  // namespace
 
 bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
@@ -28,17 +25,22 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     std::uint8_t eh[64];
     if (size < elf32.header_size) return false;
     read_at(h, 0, eh, elf32.header_size);
-    if (std::memcmp(eh, "\x7f" "ELF", 4) != 0 || eh[5] != 1 /* little-endian */) return false;
+    if (std::memcmp(eh, "\x7f" "ELF", 4) != 0 || (eh[5] != 1 && eh[5] != 2)) return false;
     if (eh[4] != 1 && eh[4] != 2) return false;
     const Layout& l = eh[4] == 2 ? elf64 : elf32;
+    const bool big = info.big_endian = eh[5] == 2;
+    const auto half = [big](const std::uint8_t* p) { return u16(p, big); };
+    const auto u32_at = [big](const std::uint8_t* p) { return u32(p, big); };
+    // A field of the header's natural width.
+    const auto word = [&l, big](const std::uint8_t* p) { return l.wide ? u64(p, big) : u32(p, big); };
     if (size < l.header_size) return false;
     read_at(h, 0, eh, l.header_size);
 
-    const std::uint64_t phoff = word(l, eh + (l.wide ? 32 : 28));
-    const std::uint64_t shoff = word(l, eh + (l.wide ? 40 : 32));
+    const std::uint64_t phoff = word(eh + (l.wide ? 32 : 28));
+    const std::uint64_t shoff = word(eh + (l.wide ? 40 : 32));
     const std::uint8_t* counts = eh + (l.wide ? 54 : 42);
-    const std::uint16_t phentsize = le16(counts), phnum = le16(counts + 2);
-    const std::uint16_t shentsize = le16(counts + 4), shnum = le16(counts + 6), shstrndx = le16(counts + 8);
+    const std::uint16_t phentsize = half(counts), phnum = half(counts + 2);
+    const std::uint16_t shentsize = half(counts + 4), shnum = half(counts + 6), shstrndx = half(counts + 8);
 
     // The preferred base: the lowest address that a loaded segment asks for.
     if (phentsize != l.ph_size || !within(phoff, std::uint64_t{phnum} * l.ph_size, size)) return false;
@@ -46,8 +48,8 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     for (std::uint16_t i = 0; i < phnum; ++i) {
         std::uint8_t ph[56];
         read_at(h, static_cast<std::uint32_t>(phoff + std::uint64_t{i} * l.ph_size), ph, l.ph_size);
-        if (le32(ph) != PT_LOAD) continue;
-        const std::uint64_t vaddr = word(l, ph + (l.wide ? 16 : 8));
+        if (u32_at(ph) != PT_LOAD) continue;
+        const std::uint64_t vaddr = word(ph + (l.wide ? 16 : 8));
         if (!loads || vaddr < info.image_base) info.image_base = vaddr;
         loads = true;
     }
@@ -59,10 +61,10 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     const auto section = [&](std::uint16_t i, std::uint32_t& name, FileSection& s) {
         std::uint8_t sh[64];
         read_at(h, static_cast<std::uint32_t>(shoff + std::uint64_t{i} * l.sh_size), sh, l.sh_size);
-        name = le32(sh);
-        const std::uint64_t offset = word(l, sh + (l.wide ? 24 : 16));
-        const std::uint64_t bytes = word(l, sh + (l.wide ? 32 : 20));
-        s.present = le32(sh + 4) != SHT_NOBITS && within(offset, bytes, size);
+        name = u32_at(sh);
+        const std::uint64_t offset = word(sh + (l.wide ? 24 : 16));
+        const std::uint64_t bytes = word(sh + (l.wide ? 32 : 20));
+        s.present = u32_at(sh + 4) != SHT_NOBITS && within(offset, bytes, size);
         s.offset = s.present ? static_cast<std::uint32_t>(offset) : 0;
         s.size = s.present ? static_cast<std::uint32_t>(bytes) : 0;
     };

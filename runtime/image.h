@@ -17,6 +17,7 @@ struct FileSection {
 
 struct ImageInfo {
     std::uint64_t image_base = 0;  // where the image asks to be loaded
+    bool big_endian = false;       // the byte order of its headers and its line table
     FileSection stab, stabstr, debuglink;
 };
 
@@ -58,6 +59,18 @@ inline std::uint32_t le32(const std::uint8_t* p) {
 }
 inline std::uint64_t le64(const std::uint8_t* p) {
     return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+
+// Fields in a file's own byte order: an ELF image says which (s390x's are
+// big-endian); a PE image is always little-endian.
+inline std::uint16_t u16(const std::uint8_t* p, bool big_endian) {
+    return big_endian ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : le16(p);
+}
+inline std::uint32_t u32(const std::uint8_t* p, bool big_endian) {
+    return big_endian ? static_cast<std::uint32_t>(u16(p, true)) << 16 | u16(p + 2, true) : le32(p);
+}
+inline std::uint64_t u64(const std::uint8_t* p, bool big_endian) {
+    return big_endian ? static_cast<std::uint64_t>(u32(p, true)) << 32 | u32(p + 4, true) : le64(p);
 }
 
 }  // namespace sys

@@ -24,12 +24,13 @@ struct OpenTable {
     platform::Handle file = 0;
     FileSection stab, stabstr;
     std::uint32_t base_difference = 0;  // running address - address in the table
+    bool big_endian = false;            // the records' byte order, the image's
 };
 
 OpenTable table;
 
-StabRecord record_at(const std::uint8_t* p) {
-    return {le32(p), p[4], p[5], le16(p + 6), le32(p + 8)};
+StabRecord record_at(const std::uint8_t* p, bool big_endian) {
+    return {u32(p, big_endian), p[4], p[5], u16(p + 6, big_endian), u32(p + 8, big_endian)};
 }
 
 // The record's text, up to its NUL or max_text bytes; false when its offset
@@ -78,6 +79,7 @@ bool OpenStabs(CodeAddr address) {
     }
     table.stab = info.stab;
     table.stabstr = info.stabstr;
+    table.big_endian = info.big_endian;
     return true;
 }
 
@@ -99,7 +101,7 @@ bool GetLineInfo(CodeAddr address, ShortString& function, ShortString& source, s
         const std::uint32_t n = count - first < records_per_read ? count - first : records_per_read;
         std::uint8_t block[records_per_read * record_size];
         read_at(table.file, table.stab.offset + first * record_size, block, n * record_size);
-        for (std::uint32_t i = 0; i < n; ++i) scan.feed(record_at(block + i * record_size));
+        for (std::uint32_t i = 0; i < n; ++i) scan.feed(record_at(block + i * record_size, table.big_endian));
     }
 
     if (scan.line.present) line = scan.line.record.desc;

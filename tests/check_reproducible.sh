@@ -23,14 +23,19 @@ epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797206400)
 rm -rf "$work"
 mkdir -p "$work"
 
-# copy_tree DEST: what the source tree holds, without history or builds,
-# whatever their names: in a git work tree the files git tracks (as a
-# release's tree holds them), elsewhere everything but the directories that
-# hold a CMake cache.
+# copy_tree DEST: what the source tree holds, without history or builds
+# (directories holding a CMake cache), whatever their names: in a git work
+# tree the files git tracks or would (untracked ones not ignored), elsewhere
+# the whole tree.
 copy_tree() {
     mkdir -p "$1"
     if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
-        git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$1" -xf -
+        builds=$(cd "$source_dir" && find . -name CMakeCache.txt -not -path './.git/*' |
+                 sed 's|^\./||; s|CMakeCache\.txt$||')
+        (cd "$source_dir" && git ls-files --cached --others --exclude-standard) |
+            awk -v builds="$builds" 'BEGIN { n = split(builds, b, "\n") }
+                                     { for (i = 1; i <= n; i++) if (index($0, b[i]) == 1) next; print }' |
+            tar -C "$source_dir" -T - -cf - | tar -C "$1" -xf -
     else
         tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$1" -xf -
     fi

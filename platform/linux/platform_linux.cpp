@@ -23,7 +23,6 @@ namespace nr = linux_kernel::nr;
 // The kernel's constants, the same on every machine built here.
 constexpr long at_fdcwd = -100, at_empty_path = 0x1000;
 constexpr long o_rdonly = 0, o_nonblock = 04000, o_cloexec = 02000000;
-constexpr long tcgets = 0x5401;
 constexpr long sigpipe = 13, sigxfsz = 25, sig_ign = 1;
 constexpr unsigned statx_type = 0x1, statx_size = 0x200;
 constexpr unsigned s_ifmt = 0170000, s_ifreg = 0100000;
@@ -158,8 +157,9 @@ constexpr std::uint32_t pt_load = 1;
 
 Segment segment(const unsigned char* ph) {
     if constexpr (sizeof(void*) == 8)
-        return {field<std::uint32_t>(ph), field<std::uint64_t>(ph + 8), field<std::uint64_t>(ph + 16),
-                field<std::uint64_t>(ph + 40)};
+        return {field<std::uint32_t>(ph), static_cast<std::uintptr_t>(field<std::uint64_t>(ph + 8)),
+                static_cast<std::uintptr_t>(field<std::uint64_t>(ph + 16)),
+                static_cast<std::uintptr_t>(field<std::uint64_t>(ph + 40))};
     else
         return {field<std::uint32_t>(ph), field<std::uint32_t>(ph + 4), field<std::uint32_t>(ph + 8),
                 field<std::uint32_t>(ph + 20)};
@@ -205,7 +205,7 @@ std::uint32_t last_error() { return g_last_error; }
 
 bool is_console(Handle h) {
     std::uint64_t termios[8];  // the kernel's termios, whatever its size here
-    return call(nr::ioctl, fd_of(h), tcgets, reinterpret_cast<long>(termios)) == 0;
+    return call(nr::ioctl, fd_of(h), linux_kernel::tcgets, reinterpret_cast<long>(termios)) == 0;
 }
 
 std::uint32_t console_output_code_page() { return 65001; }

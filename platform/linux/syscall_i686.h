@@ -23,6 +23,9 @@ inline constexpr unsigned size = 96, mode_at = 16, size_at = 44;
 // large offsets, and is read past 2 GiB only through _llseek's 64-bit offset.
 inline constexpr long o_largefile = 0100000;
 
+// The terminal test.
+inline constexpr long tcgets = 0x5401;
+
 inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
     long result;
     asm volatile("int $0x80"

@@ -22,6 +22,9 @@ inline constexpr unsigned size = 144, mode_at = 24, size_at = 48;
 // Offsets are 64 bits wide: files of any size open and seek as they are.
 inline constexpr long o_largefile = 0;
 
+// The terminal test.
+inline constexpr long tcgets = 0x5401;
+
 inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
     register long r10 asm("r10") = d;
     register long r8 asm("r8") = e;

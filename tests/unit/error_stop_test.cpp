@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -144,20 +145,25 @@ TEST(HexStr, EightUpperCaseDigits) {
     EXPECT_EQ(std::string(SysBackTraceStr(0x1234).view()), "  $00001234");
 }
 
-// A synthetic chain of frames in the machine's frame layout: each frame is
-// two words, the link and the return address 0x1000 + its index.
+// A synthetic chain of frames in the machine's frame layout, frame i's
+// return address 0x1000 + i. On back-chain machines a frame's return address
+// lies in its caller's frame, so the chain ends in one more frame, as in
+// Exe_Entry's, that links to null.
 struct Chain {
     static constexpr int link = platform::frame::caller_frame_slot, ret = platform::frame::return_address_slot;
-    static constexpr std::size_t origin = link < 0 ? 2 : 0;  // frame i is at word 2i + origin
+    static constexpr bool in_caller = platform::frame::return_address_in_caller_frame;
+    static constexpr int lowest = std::min({link, ret, 0});
+    static constexpr std::size_t stride = std::max(link, ret) - lowest + 1;  // words per frame
+    static constexpr std::size_t origin = -lowest;  // frame i is at word stride * i + origin
     std::vector<std::uintptr_t> words;
-    explicit Chain(std::size_t n) : words(2 * n + 4, 0) {
-        for (std::size_t i = 0; i < n; ++i) {
-            word(i, link) = i + 1 < n ? frame(i + 1) : 0;
-            word(i, ret) = 0x1000 + i;
-        }
+    explicit Chain(std::size_t n) : words(stride * (n + 2) + 4, 0) {
+        const std::size_t frames = n + (in_caller && n ? 1 : 0);
+        for (std::size_t i = 0; i < frames; ++i) word(i, link) = i + 1 < frames ? frame(i + 1) : 0;
+        for (std::size_t i = 0; i < n; ++i) return_address(i) = 0x1000 + i;
     }
-    std::uintptr_t frame(std::size_t i) { return reinterpret_cast<std::uintptr_t>(&words[2 * i + origin]); }
-    std::uintptr_t& word(std::size_t i, int slot) { return words[2 * i + origin + slot]; }
+    std::uintptr_t frame(std::size_t i) { return reinterpret_cast<std::uintptr_t>(&words[stride * i + origin]); }
+    std::uintptr_t& word(std::size_t i, int slot) { return words[stride * i + origin + slot]; }
+    std::uintptr_t& return_address(std::size_t i) { return in_caller ? word(i + 1, ret) : word(i, ret); }
 };
 
 struct WalkCase {
@@ -166,6 +172,7 @@ struct WalkCase {
     bool standard_handle;
     void (*damage)(Chain&);
     std::size_t lines;
+    bool breaks_link = false;  // a back-chain machine then loses that frame's line too
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
@@ -183,7 +190,8 @@ TEST_P(Walk, WritesOneLinePerFrameWithinLimits) {
     Flush(t);
     const std::string out = test::fake::taken_by(c.standard_handle ? 1 : 77);
     std::string expected;
-    for (std::size_t i = 0; i < c.lines; ++i) expected += std::string(SysBackTraceStr(0x1000 + i).view()) + "\r\n";
+    const std::size_t lines = c.lines - (Chain::in_caller && c.breaks_link ? 1 : 0);
+    for (std::size_t i = 0; i < lines; ++i) expected += std::string(SysBackTraceStr(0x1000 + i).view()) + "\r\n";
     EXPECT_EQ(out, expected);
 }
 
@@ -192,10 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Walk, ::testing::Values(
     WalkCase{"chain_to_null", 3, true, nullptr, 3},
     WalkCase{"nine_lines_on_standard_handle", 20, true, nullptr, 9},
     WalkCase{"257_lines_elsewhere", 300, false, nullptr, 257},
-    WalkCase{"null_return_address", 3, true, [](Chain& c) { c.word(0, Chain::ret) = 0; }, 0},
-    WalkCase{"self_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0); }, 1},
-    WalkCase{"lower_link", 3, true, [](Chain& c) { c.word(1, Chain::link) = c.frame(0); }, 2},
-    WalkCase{"misaligned_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(1) + 1; }, 1},
-    WalkCase{"far_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0) + (64u << 20); }, 1}));
+    WalkCase{"null_return_address", 3, true, [](Chain& c) { c.return_address(0) = 0; }, 0},
+    WalkCase{"self_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0); }, 1, true},
+    WalkCase{"lower_link", 3, true, [](Chain& c) { c.word(1, Chain::link) = c.frame(0); }, 2, true},
+    WalkCase{"misaligned_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(1) + 1; }, 1, true},
+    WalkCase{"far_link", 3, true, [](Chain& c) { c.word(0, Chain::link) = c.frame(0) + (64u << 20); }, 1, true}));
 
 }  // namespace

@@ -13,13 +13,17 @@ struct Section {
     std::uint32_t type = 1;  // SHT_PROGBITS
 };
 
-inline void put_le(std::string& out, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+inline void put(std::string& out, std::uint64_t v, int bytes, bool big_endian) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * (big_endian ? bytes - 1 - i : i))) & 0xFF));
 }
+inline void put_le(std::string& out, std::uint64_t v, int bytes) { put(out, v, bytes, false); }
 
 // An ELF file with one loadable segment at `base` and the given sections:
-// header, program header, section contents, names, section table.
-inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true) {
+// header, program header, section contents, names, section table; its
+// fields big-endian when asked for, as s390x's are.
+inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true,
+                             bool big_endian = false) {
+    const auto put_le = [big_endian](std::string& out, std::uint64_t v, int bytes) { put(out, v, bytes, big_endian); };
     const int w = wide ? 8 : 4;
     const std::uint64_t eh = wide ? 64 : 52, ph = wide ? 56 : 32, sh = wide ? 64 : 40;
     std::string body, names(1, '\0');
@@ -36,7 +40,8 @@ inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sec
 
     std::string f = std::string("\x7f" "ELF", 4);
     f.push_back(wide ? 2 : 1);
-    f += std::string("\x01\x01\0\0\0\0\0\0\0\0\0", 11);
+    f.push_back(big_endian ? 2 : 1);
+    f += std::string("\x01\0\0\0\0\0\0\0\0\0", 10);
     put_le(f, 2, 2);                  // ET_EXEC
     put_le(f, wide ? 62 : 3, 2);      // machine
     put_le(f, 1, 4);                  // version
@@ -146,7 +151,8 @@ inline std::string native_image(std::uint64_t base, const std::vector<Section>& 
 #endif
 
 // .stab (with its header record first) and .stabstr of the given records.
-inline std::vector<Section> stab_sections(const std::vector<Stab>& records) {
+inline std::vector<Section> stab_sections(const std::vector<Stab>& records, bool big_endian = false) {
+    const auto put_le = [big_endian](std::string& out, std::uint64_t v, int bytes) { put(out, v, bytes, big_endian); };
     std::string stab, strings(1, '\0');
     std::vector<std::uint32_t> strx;
     for (const Stab& r : records) {

@@ -248,10 +248,10 @@ TEST_F(Lookup, StringsWithoutNulAreCut) {
 }
 
 // A separate debug file named by .gnu_debuglink.
-std::string debuglink(const std::string& name, std::uint32_t crc) {
+std::string debuglink(const std::string& name, std::uint32_t crc, bool big_endian = false) {
     std::string s = name + '\0';
     while (s.size() % 4) s.push_back('\0');
-    test::put_le(s, crc, 4);
+    test::put(s, crc, 4, big_endian);
     return s;
 }
 
@@ -315,6 +315,26 @@ TEST_F(DebugLink, NeverLooksInTheCurrentDirectory) {
     install_split("prog.debug", "prog.debug", true);
     EXPECT_EQ(line_for(0x401115), "  $00401115");
     for (const std::string& p : test::fake::state().opened) EXPECT_NE(p, "prog.debug");
+}
+
+// A big-endian image (s390x) keeps its headers, its table's records and its
+// debug link's CRC in that byte order; they are read so, on any machine.
+TEST_F(DebugLink, BigEndianImageTableAndLink) {
+    if (!test::native_is_elf) GTEST_SKIP() << "Windows images are little-endian";
+    const auto big_image = [](const std::vector<Section>& sections) {
+        return test::elf_image(0x400000, sections, true, true);
+    };
+    auto& files = test::fake::state().files;
+    install(program_table);
+    files[program] = big_image(test::stab_sections(program_table, true));
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+
+    SetUp();
+    install(program_table);
+    const std::string debug = big_image(test::stab_sections(program_table, true));
+    files[program] = big_image({{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug), true)}});
+    files["/bin/prog.dbg"] = debug;
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
 }
 
 // Each image reader on its own, on a file of the given bytes.

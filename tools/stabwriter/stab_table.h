@@ -22,10 +22,11 @@ class Table {
 public:
     Table();
     void add(Type type, const std::string& text, std::uint16_t desc, std::uint32_t value);
-    // The two sections, little-endian, the header record first: its
-    // description is the number of records after it, its value the size of
-    // the string section, which starts with a NUL byte.
-    std::string stab() const;
+    // The two sections, the header record first: its description is the
+    // number of records after it, its value the size of the string section,
+    // which starts with a NUL byte. The records' fields are in the byte
+    // order of the image they go into.
+    std::string stab(bool big_endian) const;
     std::string stabstr() const { return strings_; }
 
 private:

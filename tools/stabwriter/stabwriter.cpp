@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         find_routines(*dwarf, source, routines);
         check(routines, *image->getBinary());
         const stabs::Table table = build(routines, source);
-        write_file(argv[3], table.stab());
+        write_file(argv[3], table.stab(!image->getBinary()->isLittleEndian()));
         write_file(argv[4], table.stabstr());
     } catch (const std::exception& e) {
         llvm::errs() << "stabwriter: " << argv[1] << ": " << e.what() << "\n";

@@ -1,0 +1,43 @@
+// Linux system calls on ppc64le: this machine's call numbers and its calling
+// sequence. The number goes in r0 and the arguments in r3 to r7; a failure
+// sets the summary-overflow bit with a positive errno in r3, made -errno here.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::linux_kernel {
+
+namespace nr {
+inline constexpr long read = 3, write = 4, close = 6, lseek = 19, ioctl = 54, fstat = 108, rt_sigaction = 173,
+                      exit_group = 234, ppoll = 281, openat = 286, readlinkat = 296, statx = 383;
+}  // namespace nr
+
+// fstat's record (where statx is refused): its size, and where it keeps the
+// 32-bit st_mode and the 64-bit st_size.
+namespace stat_record {
+inline constexpr unsigned size = 144, mode_at = 24, size_at = 48;
+}
+
+// Offsets are 64 bits wide: files of any size open and seek as they are.
+inline constexpr long o_largefile = 0;
+
+// The terminal test: TCGETS, whose number encodes the record's size here.
+inline constexpr long tcgets = 0x402c7413;
+
+inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
+    register long r0 asm("r0") = number;
+    register long r3 asm("r3") = a;
+    register long r4 asm("r4") = b;
+    register long r5 asm("r5") = c;
+    register long r6 asm("r6") = d;
+    register long r7 asm("r7") = e;
+    asm volatile("sc\n\tbns+ 1f\n\tneg %1, %1\n1:"
+                 : "+r"(r0), "+r"(r3), "+r"(r4), "+r"(r5), "+r"(r6), "+r"(r7)
+                 :
+                 : "r8", "r9", "r10", "r11", "r12", "cr0", "ctr", "xer", "memory");
+    return r3;
+}
+
+inline long seek_to(long fd, std::uint32_t offset) { return call(nr::lseek, fd, offset, 0); }
+
+}  // namespace platform::linux_kernel
