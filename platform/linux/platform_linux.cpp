@@ -118,26 +118,6 @@ bool file_status(long fd, FileStatus& status) {
     return fail(r, Direction::read);
 }
 
-// Opens a regular file for reading. Non-blocking, so that a FIFO without a
-// writer does not hold the open; whatever is not a regular file is refused,
-// as on Windows, where a directory does not open this way. (Reads of a
-// regular file never wait, with or without the flag.)
-bool open_regular(const char* path, Handle& h) {
-    long fd;
-    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path),
-                 o_rdonly | o_cloexec | o_nonblock | linux_kernel::o_largefile);
-    while (fd == -EINTR);
-    if (fd < 0) return fail(fd, Direction::read);
-    FileStatus st;
-    if (!file_status(fd, st) || (st.mode & s_ifmt) != s_ifreg) {
-        call(nr::close, fd);
-        g_last_error = win_error::access_denied;
-        return false;
-    }
-    h = static_cast<Handle>(fd);
-    return true;
-}
-
 // The program's own headers, where the linker placed them in its image.
 extern "C" const unsigned char __ehdr_start[] __attribute__((visibility("hidden")));
 
@@ -260,12 +240,30 @@ bool executable_path(char* path, std::size_t capacity) {
     return true;
 }
 
-bool open_file(const char* path, Handle& h) { return open_regular(path, h); }
+// Non-blocking, so that a FIFO without a writer does not hold the open;
+// whatever is not a regular file is refused, as on Windows, where a directory
+// does not open this way. (Reads of a regular file never wait, with or
+// without the flag.)
+bool open_file(const char* path, Handle& h) {
+    long fd;
+    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path),
+                 o_rdonly | o_cloexec | o_nonblock | linux_kernel::o_largefile);
+    while (fd == -EINTR);
+    if (fd < 0) return fail(fd, Direction::read);
+    FileStatus st;
+    if (!file_status(fd, st) || (st.mode & s_ifmt) != s_ifreg) {
+        call(nr::close, fd);
+        g_last_error = win_error::access_denied;
+        return false;
+    }
+    h = static_cast<Handle>(fd);
+    return true;
+}
 
 // The program is the only module. Its link names the path it was started
 // from, which may since have been deleted or replaced (a package upgrade
 // renames a new file over it); the link itself always opens the running file.
-bool open_module_file(const char*, Handle& h) { return open_regular("/proc/self/exe", h); }
+bool open_module_file(const char*, Handle& h) { return open_file("/proc/self/exe", h); }
 
 bool seek_file(Handle h, std::uint32_t offset) {
     const long r = linux_kernel::seek_to(fd_of(h), offset);

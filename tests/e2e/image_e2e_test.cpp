@@ -64,7 +64,7 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
           &status);
     ASSERT_EQ(status, 0);
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?)\\s");  // x86, aarch64, riscv
+    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
     std::vector<int> named;
     bool after_call = false;
     for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {

@@ -213,25 +213,27 @@ TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
     EXPECT_EQ(s.status, 106);
 }
 
-// Python code run on the section `section` of the copy (ELF of either width,
-// or PE), with the file in `f`, the section header's offset in `h`, its
-// name's in `at` and its contents' in `o`; for ELF, `W` packs a header's
-// word, `OFF` and `SIZE` are where its offset and size fields lie, and `BIG`
-// is a size far beyond any file.
+// Python code run on the section `section` of the copy (ELF of either width
+// and byte order, or PE), with the file in `f`, the section header's offset
+// in `h`, its name's in `at` and its contents' in `o`; `E` is the struct
+// module's mark of the file's byte order; for ELF, `W` packs a header's word,
+// `OFF` and `SIZE` are where its offset and size fields lie, and `BIG` is a
+// size far beyond any file.
 std::string patch_section(const std::string& section, const std::string& code) {
     return "python3 - " + program_name() + " <<'EOF'\n"
            "import os, struct, sys\n"
            "f = bytearray(open(sys.argv[1], 'rb').read())\n"
            "found = []\n"
+           "E = '>' if f[:4] == b'\\x7fELF' and f[5] == 2 else '<'\n"
            "if f[:4] == b'\\x7fELF':\n"
            "    wide = f[4] == 2\n"
-           "    W, OFF, SIZE, BIG = ('<Q', 24, 32, 1 << 40) if wide else ('<I', 16, 20, 0xFFFFFF00)\n"
+           "    W, OFF, SIZE, BIG = (E + 'Q', 24, 32, 1 << 40) if wide else (E + 'I', 16, 20, 0xFFFFFF00)\n"
            "    shoff, = struct.unpack_from(W, f, 40 if wide else 32)\n"
-           "    shentsize, shnum, shstrndx = struct.unpack_from('<HHH', f, 58 if wide else 46)\n"
+           "    shentsize, shnum, shstrndx = struct.unpack_from(E + 'HHH', f, 58 if wide else 46)\n"
            "    names, = struct.unpack_from(W, f, shoff + shentsize * shstrndx + OFF)\n"
            "    for i in range(shnum):\n"
            "        h = shoff + shentsize * i\n"
-           "        at = names + struct.unpack_from('<I', f, h)[0]\n"
+           "        at = names + struct.unpack_from(E + 'I', f, h)[0]\n"
            "        found.append((bytes(f[at:at + 64]).split(b'\\0')[0], h, at, struct.unpack_from(W, f, h + OFF)[0]))\n"
            "else:\n"
            "    pe, = struct.unpack_from('<I', f, 0x3c)\n"
@@ -256,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
     Damage{"stab_larger_than_file", patch_section(".stab", "struct.pack_into(W, f, h + SIZE, BIG)"), true},
     Damage{"stab_past_end", patch_section(".stab", "struct.pack_into(W, f, h + OFF, len(f) + 12)"), true},
     Damage{"stabstr_past_end", patch_section(".stabstr", "struct.pack_into(W, f, h + OFF, 0xFFFFFFFF)"), true},
-    Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into('<I', f, h + 4, 8)"), true},
+    Damage{"stab_without_contents", patch_section(".stab", "struct.pack_into(E + 'I', f, h + 4, 8)"), true},
     Damage{"stab_renamed", patch_section(".stab", "f[at + 4] = ord('x')"), false},
     Damage{"stabstr_renamed", patch_section(".stabstr", "f[at + 4] = ord('x')"), false},
     // main's function record (the table's second) names a text past .stabstr.
     Damage{"function_name_past_stabstr",
            patch_section(".stab", "funs = [r for r in range(o, o + 12 * 30, 12) if f[r + 4] == 36]; "
-                                  "struct.pack_into('<I', f, funs[1], 0x7FFFFFF0)"), false}));
+                                  "struct.pack_into(E + 'I', f, funs[1], 0x7FFFFFF0)"), false}));
 
 TEST_F(LineTable, GarbageRecordsGiveCompleteReport) {
     for (int run = 0; run < 5; ++run) {

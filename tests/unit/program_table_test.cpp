@@ -20,7 +20,7 @@ std::vector<sys::CodeAddr> check_return_points() {
     std::vector<sys::CodeAddr> points;
     bool in_main = false, after_call = false;
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?)\\s");  // x86, aarch64, riscv
+    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
     for (std::string line; std::getline(listing, line);) {
         if (line.find("_ZN7program4mainEv>:") != std::string::npos) in_main = true;
         else if (line.find(">:") != std::string::npos) in_main = false;
