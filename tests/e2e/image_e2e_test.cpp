@@ -65,6 +65,8 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
     ASSERT_EQ(status, 0);
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
     const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
+    // ppc64 calls a function in its own module at its local entry point, +8.
+    const std::regex io_check("<_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
     std::vector<int> named;
     bool after_call = false;
     for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
@@ -77,7 +79,7 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
             std::smatch l;
             named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
         }
-        after_call = std::regex_search(m[2].str(), call) && m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos;
+        after_call = std::regex_search(m[2].str(), call) && std::regex_search(m[2].str(), io_check);
     }
     EXPECT_EQ(named, (std::vector<int>{36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45}));
 }

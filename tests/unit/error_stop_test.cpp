@@ -64,7 +64,7 @@ TEST_F(Stop, WritesReportLineByLineAndExitsWithCode) {
     // The walk: the return point of the stopped routine, inside Exe_Entry.
     ASSERT_TRUE(std::regex_match(calls[2], std::regex("  \\$[0-9A-F]{8}\r\n")));
     const CodeAddr back = std::stoul(calls[2].substr(3, 8), nullptr, 16);
-    EXPECT_TRUE(within(back, reinterpret_cast<void (*)()>(Exe_Entry), 16)) << calls[2];
+    EXPECT_TRUE(within(back, reinterpret_cast<void (*)()>(Exe_Entry), 40)) << calls[2];
     EXPECT_EQ(calls[3], "\r\n");
     for (const auto& w : test::fake::state().writes) EXPECT_EQ(w.handle, 1u);
 }

@@ -21,13 +21,15 @@ std::vector<sys::CodeAddr> check_return_points() {
     bool in_main = false, after_call = false;
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
     const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
+    // ppc64 calls a function in its own module at its local entry point, +8.
+    const std::regex io_check("<_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
     for (std::string line; std::getline(listing, line);) {
         if (line.find("_ZN7program4mainEv>:") != std::string::npos) in_main = true;
         else if (line.find(">:") != std::string::npos) in_main = false;
         std::smatch m;
         if (!in_main || !std::regex_match(line, m, insn)) continue;
         if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
-        after_call = m[2].str().find("_ZN3sys7IOCheckEv>") != std::string::npos && std::regex_search(m[2].str(), call);
+        after_call = std::regex_search(m[2].str(), io_check) && std::regex_search(m[2].str(), call);
     }
     return points;
 }
