@@ -28,7 +28,8 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     if (std::memcmp(eh, "\x7f" "ELF", 4) != 0 || (eh[5] != 1 && eh[5] != 2)) return false;
     if (eh[4] != 1 && eh[4] != 2) return false;
     const Layout& l = eh[4] == 2 ? elf64 : elf32;
-    const bool big = info.big_endian = eh[5] == 2;
+    info.big_endian = eh[5] == 2;
+    const bool big = info.big_endian;
     const auto half = [big](const std::uint8_t* p) { return u16(p, big); };
     const auto u32_at = [big](const std::uint8_t* p) { return u32(p, big); };
     // A field of the header's natural width.
