@@ -65,8 +65,9 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
     ASSERT_EQ(status, 0);
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
     const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
-    // ppc64 calls a function in its own module at its local entry point, +8.
-    const std::regex io_check("<_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
+    // ppc64 calls a function in its own module at its local entry point, +8;
+    // i386 COFF spells the name with one more underscore.
+    const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
     std::vector<int> named;
     bool after_call = false;
     for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
