@@ -285,13 +285,18 @@ protected:
 };
 
 // The CRC stands at the first multiple of 4 after the name's NUL, for names
-// of every length.
+// of every length, from the shortest section (8 bytes: "p.d") to the
+// longest the lookup reads (256 bytes: a name of 251).
 TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
-    for (const std::string name : {"p.dbg", "pr.dbg", "pro.dbg", "prog.dbg"}) {
+    for (const std::string name : {std::string("p"), std::string("p.d"), std::string("p.dbg"), std::string("pr.dbg"),
+                                   std::string("pro.dbg"), std::string("prog.dbg"), std::string(251, 'p')}) {
         SetUp();
         install_split(name, "/bin/" + name, true);
         EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c") << name;
     }
+    SetUp();
+    install_split(std::string(252, 'p'), "/bin/" + std::string(252, 'p'), true);  // 260 bytes
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
 }
 
 TEST_F(DebugLink, UsesAbsoluteNameAsNamed) {

@@ -36,29 +36,34 @@ struct NonBlockingPipe {
 };
 
 // A pipe takes part of a write larger than its room; the rest waits for room
-// and goes after it, as WriteFile takes every byte before it returns.
+// and goes after it, as WriteFile takes every byte before it returns. The
+// count stops short of the data's end and of any multiple of the pipe's
+// room, so a retry that asked for more than the rest would send bytes past
+// the count and report them.
 TEST(LinuxBackend, WriteTakesEveryByteOfANonBlockingDescriptorWithLittleRoom) {
     NonBlockingPipe pipe;
     std::string bytes(256 * 1024, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    const std::uint32_t count = 100'003;
     std::string got;
     std::thread slow_reader([&] {
         std::this_thread::sleep_for(100ms);  // the writer finds the pipe full first
-        for (char block[1000]; got.size() < bytes.size();) {
+        for (char block[1000];;) {
             pollfd p{pipe.read, POLLIN, 0};
             if (poll(&p, 1, 2000) != 1) break;  // the writer gave up
             const ssize_t n = ::read(pipe.read, block, sizeof block);
-            if (n <= 0) break;
+            if (n <= 0) break;  // the writer is done
             got.append(block, static_cast<std::size_t>(n));
         }
     });
     std::uint32_t done = 0;
-    const bool written = platform::write_file(static_cast<platform::Handle>(pipe.write), bytes.data(),
-                                              static_cast<std::uint32_t>(bytes.size()), done);
+    const bool written = platform::write_file(static_cast<platform::Handle>(pipe.write), bytes.data(), count, done);
+    close(pipe.write);
+    pipe.write = -1;
     slow_reader.join();
     EXPECT_TRUE(written);
-    EXPECT_EQ(done, bytes.size());
-    EXPECT_TRUE(got == bytes) << got.size() << " bytes arrived";
+    EXPECT_EQ(done, count);
+    EXPECT_TRUE(got == bytes.substr(0, count)) << got.size() << " bytes arrived";
 }
 
 // A handler installed without SA_RESTART makes a waiting read fail with

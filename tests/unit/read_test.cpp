@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadSession, ::testing::Values(
     SessionCase{"cr_cr_lf", {"12\r\r\n"}, "nln", {12, 0}, "", 2},
     SessionCase{"lf_cr", {"12\n\r34\r\n"}, "nlnl", {12, 34}, "", 1},
     SessionCase{"cr_alone_keeps_next", {"12\r", "\r5\r\n"}, "nlnl", {12, 5}, "", 2},
+    SessionCase{"cr_alone_keeps_next_digit", {"12\r34\r\n"}, "nlnl", {12, 34}, "", 1},
     SessionCase{"cr_then_lf_in_next_refill", {"12\r", "\n5\r\n"}, "nlnl", {12, 5}, "", 2},
     SessionCase{"line_in_pieces", {"abc", "def\r\n", "9\r\n"}, "lnl", {9}, "", 3},
     SessionCase{"overlong_zeros_line_discarded", {std::string(299, '0') + "7\r\n", "8\r\n"},
