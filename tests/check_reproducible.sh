@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the program and its packages twice, from two copies of the source
 # tree in different directories, one after the other, with another umask,
 # locale and time zone, and requires the same bytes of each. Where they
@@ -25,17 +25,22 @@ mkdir -p "$work"
 
 # copy_tree DEST: what the source tree holds, without history or builds
 # (directories holding a CMake cache), whatever their names: in a git work
-# tree the files git tracks or would (untracked ones not ignored), elsewhere
-# the whole tree.
+# tree the files git tracks that are still there and new ones not ignored,
+# elsewhere the whole tree. Names pass NUL-terminated, as they are.
 copy_tree() {
     mkdir -p "$1"
     if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
-        builds=$(cd "$source_dir" && find . -name CMakeCache.txt -not -path './.git/*' |
-                 sed 's|^\./||; s|CMakeCache\.txt$||')
-        (cd "$source_dir" && git ls-files --cached --others --exclude-standard) |
-            awk -v builds="$builds" 'BEGIN { n = split(builds, b, "\n") }
-                                     { for (i = 1; i <= n; i++) if (index($0, b[i]) == 1) next; print }' |
-            tar -C "$source_dir" -T - -cf - | tar -C "$1" -xf -
+        local builds=() cache
+        while IFS= read -r -d '' cache; do
+            cache=${cache%CMakeCache.txt}
+            # A cache at the top is no build directory of its own: configure
+            # refuses to build there.
+            [ -n "$cache" ] && builds+=(":(exclude,top)${cache%/}")
+        done < <(cd "$source_dir" && find . -name CMakeCache.txt -not -path './.git/*' -printf '%P\0')
+        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard -- . "${builds[@]}" |
+            while IFS= read -r -d '' file; do
+                if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+            done | tar --null -T - -cf -) | tar -C "$1" -xf -
     else
         tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$1" -xf -
     fi

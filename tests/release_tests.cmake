@@ -17,7 +17,7 @@ endif()
 set(_build_types ${CMAKE_BUILD_TYPE} Release)
 list(REMOVE_DUPLICATES _build_types)
 add_test(NAME release.reproducible
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/reproducible ${PROJECT_BINARY_DIR}/stabwriter/stabwriter
           "${_build_types}" ${_build_args})
 set_tests_properties(release.reproducible PROPERTIES TIMEOUT 900)
