@@ -5,7 +5,7 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 # wine32's own loader: the wine of the 32-bit package, not the wrapper that
 # picks one.
-find_program(SOMMA_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(SOMMA_WINE32 wine PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine NO_DEFAULT_PATH)
 if(SOMMA_WINE32)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SOMMA_WINE32})
 endif()

@@ -12,7 +12,7 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
                         "wine64; or configure with -DSOMMA_TESTS=OFF")
   endif()
   message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run under qemu-user, which this machine lacks: "
-                      "install qemu-user-static; or configure with -DSOMMA_TESTS=OFF")
+                      "install qemu-user; or configure with -DSOMMA_TESTS=OFF")
 endif()
 # The program is static everywhere: the emulator's program alone runs it,
 # without any options the emulator setting may carry.
@@ -50,7 +50,8 @@ endif()
 
 # One persistent wineserver, in a prefix of this build, for the whole run.
 # (The native 64-bit server serves wine32 too.)
-find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
+find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver
+  PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine REQUIRED)
 # No debugger is started for a program that crashes: the test fails at once
 # instead of waiting for one.
 set(_wine_disabled winedbg.exe)

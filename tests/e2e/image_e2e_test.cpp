@@ -3,6 +3,7 @@
 // walk follows, and what a Windows image links and asks of its loader.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -145,15 +146,21 @@ TEST(Image, StrippedImageIsAtMost32KiB) {
 TEST(Image, WindowsImageIsSelfContainedConsoleBelow4GiB) {
     if (!windows_program()) GTEST_SKIP() << "not a Windows image";
     const std::string headers = shell(std::string(OBJDUMP) + " -p " + program_path());
-    // The import table: the DLLs, and the functions named under each (hint
-    // and name on a line of their own).
+    // The import tables, up to the next part of the listing: the DLLs, and
+    // the functions named under each, a row each: the thunk's address, then
+    // the hint (binutils 2.44 on: an ordinal or <none>, then the hint in hex),
+    // then the name.
     std::vector<std::string> dlls;
     std::set<std::string> functions;
     std::smatch m;
+    const std::regex function_row("\\s+[0-9a-fA-F]+(\\s+(<none>|[0-9a-fA-F]+))+\\s+([A-Za-z_]\\w*)\\s*");
+    bool in_imports = false;
     for (const std::string& line : lines_of(headers)) {
-        if (std::regex_search(line, m, std::regex("DLL Name: (\\S+)"))) dlls.push_back(m[1]);
-        else if (!dlls.empty() && std::regex_match(line, m, std::regex("\\s+[0-9a-f]+\\s+[0-9]+\\s+(\\w+)")))
-            functions.insert(m[1]);
+        if (line.rfind("The Import Tables", 0) == 0) in_imports = true;
+        else if (!line.empty() && !std::isspace(static_cast<unsigned char>(line[0]))) in_imports = false;
+        else if (!in_imports) continue;
+        else if (std::regex_search(line, m, std::regex("DLL Name: (\\S+)"))) dlls.push_back(m[1]);
+        else if (!dlls.empty() && std::regex_match(line, m, function_row)) functions.insert(m[3]);
     }
     // No C runtime: exactly the kernel32 functions the program calls.
     EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll"}));
