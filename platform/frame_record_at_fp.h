@@ -1,6 +1,7 @@
 // Where a frame keeps its caller's frame and its return address, in words
-// from the frame register's value: on x86 (both widths) and aarch64 the
-// register points at the pair itself, the caller's frame first.
+// from the frame register's value: on x86 (both widths), aarch64 and
+// 32-bit ARM built by clang the register points at the pair itself, the
+// caller's frame first.
 #pragma once
 
 namespace platform::frame {

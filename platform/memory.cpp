@@ -1,6 +1,7 @@
 // The memory routines that compilers call on their own (for copies and
-// clears of records and buffers) and the two the runtime names, for a
-// program image that links no C library. Built with the compiler's own
+// clears of records and buffers, and clang's bcmp for a memcmp whose result
+// is only tested against zero) and the two the runtime names, for a program
+// image that links no C library. Built with the compiler's own
 // expansion of these routines turned off, so that no loop here becomes a
 // call of itself.
 #include <cstddef>
@@ -37,6 +38,8 @@ int memcmp(const void* a, const void* b, std::size_t n) {
         if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
     return 0;
 }
+
+int bcmp(const void* a, const void* b, std::size_t n) { return memcmp(a, b, n); }
 
 void* memchr(const void* from, int c, std::size_t n) {
     const auto* s = static_cast<const unsigned char*>(from);

@@ -1,9 +1,5 @@
 #include "runtime/backtrace.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "console/std_streams.h"
 #include "console/write.h"
 #include SOMMA_FRAME_LAYOUT
@@ -12,7 +8,6 @@ namespace sys {
 namespace {
 
 bool walk_running = false;
-void* walk_exit[5];  // __builtin_setjmp buffer
 
 // No frame of this program comes near this size; a link further away is
 // taken for a broken chain, like one that does not lead upwards.
@@ -60,31 +55,24 @@ __attribute__((noinline)) void Dump_Stack(TextRec& t, FrameAddr frame) {
     unsigned count = 0;
     const bool device = do_isdevice(t.OsHandle);
     walk_running = true;
-    if (__builtin_setjmp(walk_exit) == 0) {
-        while (frame > previous) {
-            const CodeAddr address = get_caller_addr(frame);
-            const FrameAddr link = get_caller_frame(frame);
-            if (address == 0) break;
-            write_text_shortstr(0, t, BackTraceStrFunc(address));
-            writeln_end(t);
-            if (link == 0) break;
-            ++count;
-            if ((count > max_frame_dump && device) || count > 256) break;
-            if (!plausible_link(frame, link)) break;
-            previous = frame;
-            frame = link;
-        }
+    while (frame > previous) {
+        const CodeAddr address = get_caller_addr(frame);
+        const FrameAddr link = get_caller_frame(frame);
+        if (address == 0) break;
+        write_text_shortstr(0, t, BackTraceStrFunc(address));
+        writeln_end(t);
+        if (link == 0) break;
+        ++count;
+        if ((count > max_frame_dump && device) || count > 256) break;
+        if (!plausible_link(frame, link)) break;
+        previous = frame;
+        frame = link;
     }
     walk_running = false;
 }
 
 bool frame_walk_running() { return walk_running; }
 
-void end_frame_walk() {
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_handle_no_return();  // the frames jumped over leave no poisoned stack behind
-#endif
-    __builtin_longjmp(walk_exit, 1);
-}
+void end_frame_walk() { walk_running = false; }
 
 }  // namespace sys

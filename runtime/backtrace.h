@@ -31,8 +31,8 @@ CodeAddr get_caller_addr(FrameAddr frame);
 // outwards.
 void Dump_Stack(TextRec& t, FrameAddr frame);
 
-// A stop inside the walk ends the walk and returns to Dump_Stack's caller.
+// A stop inside the walk ends the walk: the exit goes on from the stop.
 bool frame_walk_running();
-[[noreturn]] void end_frame_walk();
+void end_frame_walk();
 
 }  // namespace sys

@@ -7,6 +7,12 @@
 namespace sys {
 namespace {
 
+// The report's closing empty line.
+void end_report() {
+    write_text_shortstr(0, StdOut, "");
+    writeln_end(StdOut);
+}
+
 void write_report() {
     TextRec& t = StdOut;
     // No checks in here: a failed write leaves its code and the later writes
@@ -19,8 +25,7 @@ void write_report() {
     write_text_shortstr(0, t, BackTraceStrFunc(ErrorAddr));
     writeln_end(t);
     Dump_Stack(t, ErrorBase);
-    write_text_shortstr(0, t, "");
-    writeln_end(t);
+    end_report();
 }
 
 }  // namespace
@@ -48,8 +53,16 @@ __attribute__((noinline)) void HandleErrorAddrFrame(std::int32_t code, CodeAddr 
     ErrorCode = static_cast<std::uint16_t>(code);
     ErrorAddr = address;
     ErrorBase = frame;
-    // The exit status stays the first stop's: Halt does not run again.
-    if (frame_walk_running()) end_frame_walk();
+    if (frame_walk_running()) {
+        // The walk ends here, its lines written stay, and the exit goes on
+        // from this point as it would after the walk (a jump back into it
+        // needs a setjmp that not every compiler has on every machine). The
+        // exit status stays the first stop's: Halt does not run again.
+        end_frame_walk();
+        end_report();
+        SysFlushStdIO();
+        System_Exit();
+    }
     Halt(ErrorCode);
 }
 

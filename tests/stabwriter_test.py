@@ -105,10 +105,12 @@ if every:
     ours = lookup_lines(tabled, points) if tabled else []
     expect('a last statement without rows leaves the code to the one before it', ours and 7 not in ours and 6 in ours)
     # Listed first, where the next listed statement starts the routine (line
-    # 5, the function's head), it would hide that statement: refused.
-    _, err = run(args.plain, '_Z8straighti=straight:F1:4,5,6')
-    expect('a first statement without rows that would hide the routine\'s first is refused: ' + err.strip(),
-           'has no rows and would hide line' in err)
+    # 5, the function's head), it stands after that statement's record: the
+    # lookup names the routine's first statement, never the one without rows.
+    _, tabled = run(args.plain, '_Z8straighti=straight:F1:4,5,6')
+    ours = lookup_lines(tabled, points) if tabled else []
+    expect('a first statement without rows leaves the routine\'s start to the statement there: ' + str(ours[:4]),
+           ours and ours[0] == 5 and 4 not in ours)
 
 if args.split:
     _, err = run(args.split, '_Z14with_cold_parti=f:F1:12,13,14')

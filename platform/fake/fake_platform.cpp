@@ -110,7 +110,7 @@ void exit_process(std::uint32_t status) {
 #if defined(__SANITIZE_ADDRESS__)
     __asan_handle_no_return();  // the frames jumped over leave no poisoned stack behind
 #endif
-    __builtin_longjmp(s.on_exit, 1);
+    FAKE_EXIT_LONGJMP(*s.on_exit);
 }
 
 }  // namespace platform

@@ -12,6 +12,22 @@
 
 #include "platform/platform.h"
 
+// The jump that ends a process in a test back to where the test started it.
+// On Windows mingw's longjmp unwinds every frame it leaves, and the
+// program's code has no unwind tables: there GCC's builtin pair, which
+// restores registers and unwinds nothing. Elsewhere the C library's (clang
+// has the builtin pair on few machines).
+#if defined(_WIN32)
+using ExitJump = void* [5];
+#define FAKE_EXIT_SETJMP(jump) __builtin_setjmp(jump)
+#define FAKE_EXIT_LONGJMP(jump) __builtin_longjmp(jump, 1)
+#else
+#include <csetjmp>
+using ExitJump = std::jmp_buf;
+#define FAKE_EXIT_SETJMP(jump) setjmp(jump)
+#define FAKE_EXIT_LONGJMP(jump) std::longjmp(jump, 1)
+#endif
+
 namespace platform::fake {
 
 struct Read {
@@ -50,11 +66,8 @@ struct State {
     std::set<Handle> consoles;
     std::uint32_t code_page = 65001;
     std::uint32_t last_error = 0;
-    // Where exit_process jumps to: a __builtin_setjmp buffer. The builtin
-    // jump restores registers and unwinds nothing, on every target (the C
-    // library's longjmp may unwind, which our frames, without unwind
-    // tables on Windows, do not support).
-    void** on_exit = nullptr;
+    // Where exit_process jumps to (FAKE_EXIT_SETJMP's buffer).
+    ExitJump* on_exit = nullptr;
     std::vector<Module> modules;
     std::string executable;                   // the program's own file
     std::map<std::string, std::string> files;  // path -> contents

@@ -39,10 +39,10 @@ inline void reset_process() {
 // the exit jumps over must hold only trivially destructible objects.
 template <class F>
 std::optional<std::uint32_t> run_to_exit(F&& f) {
-    static void* jump[5];
+    static ExitJump jump;
     auto& s = fake::state();
-    s.on_exit = jump;
-    if (__builtin_setjmp(jump) == 0) {
+    s.on_exit = &jump;
+    if (FAKE_EXIT_SETJMP(jump) == 0) {
         f();
         s.on_exit = nullptr;
         return std::nullopt;

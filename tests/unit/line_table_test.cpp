@@ -288,7 +288,7 @@ protected:
 // of every length, from the shortest section (8 bytes: "p.d") to the
 // longest the lookup reads (256 bytes: a name of 251).
 TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
-    for (const std::string name : {std::string("p"), std::string("p.d"), std::string("p.dbg"), std::string("pr.dbg"),
+    for (const std::string& name : {std::string("p"), std::string("p.d"), std::string("p.dbg"), std::string("pr.dbg"),
                                    std::string("pro.dbg"), std::string("prog.dbg"), std::string(251, 'p')}) {
         SetUp();
         install_split(name, "/bin/" + name, true);

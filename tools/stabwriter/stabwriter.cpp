@@ -13,7 +13,9 @@
 // routine (at its lowest row when none is so marked). A statement whose code
 // a compiler merged into a neighbour's has no row of its own: its record
 // stands where the statement listed before it begins, after that
-// statement's record.
+// statement's record; a first one stands at the routine's start, after the
+// record of the statement that starts the routine, if one does (clang on
+// POWER gives a leaf's head no rows: its first row is its first statement's).
 // The lookup keeps the first record at an address, so it never names such a
 // statement, and every address keeps the name of the statement whose code it
 // is. Routines must be whole (one address range), follow each other in the
@@ -24,6 +26,7 @@
 #include <llvm/Support/Path.h>
 #include <llvm/Support/raw_ostream.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -47,6 +50,9 @@ struct Routine {
     std::map<unsigned, std::uint64_t> line_start;      // lowest statement start per listed line
     std::map<unsigned, std::uint64_t> unmarked_start;  // lowest row not marked as one
     std::optional<std::uint64_t> last_row;         // of the source, within the routine
+    // Statements without rows listed first, whose record goes after that of
+    // the statement that starts the routine.
+    std::size_t leading_rowless = 0;
 };
 
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
@@ -135,27 +141,27 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
 
 // Places the statements without rows of their own where the statement listed
 // before them begins (records are written in the listed order, so theirs comes
-// second and the lookup never takes it). A first statement without rows
-// stands at the routine's start, which must then be no other statement's.
+// second and the lookup never takes it). Those listed first stand at the
+// routine's start; if the first statement with rows starts there too, its
+// record is written before theirs.
 void place_rowless_lines(Routine& r) {
     if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
     for (const auto& [line, at] : r.unmarked_start) r.line_start.try_emplace(line, at);
+    std::size_t leading = 0;
+    while (leading < r.lines.size() && !r.line_start.count(r.lines[leading])) ++leading;
+    if (leading < r.lines.size() && r.line_start.at(r.lines[leading]) == r.low) r.leading_rowless = leading;
     std::uint64_t previous = r.low;
-    for (auto line = r.lines.begin(); line != r.lines.end(); ++line) {
-        const auto [at, rowless] = r.line_start.try_emplace(*line, previous);
-        if (rowless && line == r.lines.begin()) {
-            for (auto next = line + 1; next != r.lines.end(); ++next) {
-                const auto start = r.line_start.find(*next);
-                if (start == r.line_start.end()) continue;
-                if (start->second == r.low)
-                    fail("line " + std::to_string(*line) + " of " + r.symbol +
-                         " has no rows and would hide line " + std::to_string(*next) +
-                         ", which starts the routine");
-                break;
-            }
-        }
-        previous = at->second;
-    }
+    for (unsigned line : r.lines) previous = r.line_start.try_emplace(line, previous).first->second;
+}
+
+// The order of a routine's records: as listed, but for statements without
+// rows that would stand before the one that starts the routine.
+std::vector<unsigned> record_order(const Routine& r) {
+    std::vector<unsigned> order = r.lines;
+    if (r.leading_rowless)
+        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless),
+                    order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless) + 1);
+    return order;
 }
 
 void check(std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
@@ -211,7 +217,7 @@ stabs::Table build(const std::vector<Routine>& routines, const std::string& sour
     for (const Routine& r : routines) {
         t.add(stabs::N_FUN, r.stab_name, 0, value32(r.low));
         t.add(stabs::N_SOL, file, 0, value32(r.low));
-        for (unsigned line : r.lines)
+        for (unsigned line : record_order(r))
             t.add(stabs::N_SLINE, "", static_cast<std::uint16_t>(line),
                   value32(r.line_start.at(line) - r.low));
     }
