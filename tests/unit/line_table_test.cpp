@@ -380,6 +380,86 @@ TEST_F(ElfReader, SectionWithoutFileContentsIsAbsent) {
     EXPECT_FALSE(info.stab.present);
 }
 
+// Every check of the ELF reader against its limit, at the limit: a table or
+// section that ends exactly at the file's end is read, one byte more is
+// refused (the reader fails, or the section is absent), in both widths.
+struct ElfFields {
+    std::size_t header, phoff, shoff, shnum, shstrndx, ph, sh, offset, size, word;
+};
+constexpr ElfFields elf64_fields{64, 32, 40, 60, 62, 56, 64, 24, 32, 8};
+constexpr ElfFields elf32_fields{52, 28, 32, 48, 50, 32, 40, 16, 20, 4};
+
+std::uint64_t get(const std::string& f, std::size_t at, std::size_t bytes) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < bytes; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(f[at + i])} << (8 * i);
+    return v;
+}
+void set(std::string& f, std::size_t at, std::uint64_t v, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+}
+// The program headers copied to the file's end, where phoff then points.
+void program_headers_last(std::string& f, const ElfFields& e) {
+    const std::size_t at = get(f, e.phoff, e.word);
+    const std::string headers = f.substr(at, e.ph);
+    set(f, e.phoff, f.size(), e.word);
+    f += headers;
+}
+// .stab's bytes ("ccc") copied to the file's end, where its header then
+// points, with `size` bytes.
+void stab_last(std::string& f, const ElfFields& e, std::uint64_t size) {
+    const std::size_t header = get(f, e.shoff, e.word) + e.sh;  // section 1
+    set(f, header + e.offset, f.size(), e.word);
+    set(f, header + e.size, size, e.word);
+    f += "ccc";
+}
+
+struct ElfBoundaryCase {
+    const char* name;
+    void (*change)(std::string& f, const ElfFields& e);
+    bool read;         // the reader takes the file
+    bool stab_present;
+};
+
+void PrintTo(const ElfBoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+class ElfBoundary : public ElfReader, public ::testing::WithParamInterface<ElfBoundaryCase> {};
+
+TEST_P(ElfBoundary, ReadsUpToTheLimitAndNoFurther) {
+    const ElfBoundaryCase& c = GetParam();
+    for (bool wide : {true, false}) {
+        std::string f = test::elf_image(0x400000, {{".stab", "ccc"}}, wide);
+        c.change(f, wide ? elf64_fields : elf32_fields);
+        ImageInfo info;
+        EXPECT_EQ(read(f, info), c.read) << (wide ? "ELF64" : "ELF32");
+        EXPECT_EQ(info.stab.present, c.stab_present) << (wide ? "ELF64" : "ELF32");
+        if (c.read) {
+            EXPECT_EQ(info.image_base, 0x400000u);
+        }
+        // The reader never asks for bytes past the end: that would stop the
+        // program with code 100.
+        EXPECT_EQ(InOutRes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElfBoundary, ::testing::Values(
+    ElfBoundaryCase{"header_cut_by_one", [](std::string& f, const ElfFields& e) { f.resize(e.header - 1); }, false, false},
+    ElfBoundaryCase{"program_headers_end_at_file_end", program_headers_last, true, true},
+    ElfBoundaryCase{"program_headers_cut_by_one", [](std::string& f, const ElfFields& e) {
+        program_headers_last(f, e);
+        f.pop_back();
+    }, false, false},
+    ElfBoundaryCase{"section_table_ends_at_file_end", [](std::string&, const ElfFields&) {}, true, true},
+    ElfBoundaryCase{"section_table_cut_by_one", [](std::string& f, const ElfFields&) { f.pop_back(); }, false, false},
+    ElfBoundaryCase{"names_index_past_table", [](std::string& f, const ElfFields& e) {
+        set(f, e.shstrndx, get(f, e.shnum, 2), 2);
+    }, false, false},
+    ElfBoundaryCase{"section_ends_at_file_end", [](std::string& f, const ElfFields& e) { stab_last(f, e, 3); }, true, true},
+    ElfBoundaryCase{"section_one_past_file_end", [](std::string& f, const ElfFields& e) { stab_last(f, e, 4); }, true, false},
+    ElfBoundaryCase{"empty_section_at_file_end", [](std::string& f, const ElfFields& e) {
+        stab_last(f, e, 0);
+        f.resize(f.size() - 3);
+    }, true, true}));
+
 class PeReader : public ImageReader {
 protected:
     bool read_pe(const std::string& bytes, ImageInfo& info) { return read(read_pe_image, bytes, info); }
