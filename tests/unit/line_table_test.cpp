@@ -227,6 +227,14 @@ const std::vector<DamageCase> elf_damage = {
         for (std::size_t r = 1; r <= program_table.size(); ++r)
             for (int i = 0; i < 4; ++i) f[stab + 12 * r + i] = '\xF0';
     }},
+    // A function's name that starts at .stabstr's size: refused like one
+    // far past it (one byte before, the last NUL, is an empty name).
+    DamageCase{"function_name_at_end_of_strings", [](std::string& f) {
+        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
+        const std::uint64_t strings = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 2, 32));
+        const std::size_t main_record = 1 + 7;  // after the header record
+        for (int i = 0; i < 4; ++i) f[stab + 12 * main_record + i] = static_cast<char>(strings >> (8 * i));
+    }},
     // Line and file are found before the function's name fails: none of
     // them is shown.
     DamageCase{"function_name_past_end", [](std::string& f) {
@@ -238,6 +246,16 @@ const std::vector<DamageCase> elf_damage = {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
                          ::testing::ValuesIn(test::native_is_elf ? elf_damage : std::vector<DamageCase>{}));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DamagedFile);
+
+// .stab's size counts whole records: the bytes of a record cut by its end
+// are never read (here they and .stabstr's first byte would make a line
+// record for 0x401112, line 999).
+TEST_F(Lookup, RecordCutByTheEndOfItsSectionIsNotRead) {
+    auto sections = test::stab_sections(program_table);
+    sections[0].bytes += std::string("\0\0\0\0\x44\0\xE7\x03\x12\0\0", 11);
+    install(sections);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
 
 TEST_F(Lookup, StringsWithoutNulAreCut) {
     auto sections = test::stab_sections({{N_FUN, "f:F1", 0, 0x401000}});
@@ -273,6 +291,9 @@ TEST(DebugFilePath, BesideTheExecutableOrAbsolute) {
     EXPECT_FALSE(debug_file_path("prog", "dbg/prog.debug", path, sizeof path));
     EXPECT_FALSE(debug_file_path("/opt/app/prog", "", path, sizeof path));
     EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(70, 'x').c_str(), path, sizeof path));
+    // "/opt/app/", the name and its NUL: exactly the 64 bytes, then one more.
+    EXPECT_TRUE(debug_file_path("/opt/app/prog", std::string(54, 'x').c_str(), path, sizeof path));
+    EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(55, 'x').c_str(), path, sizeof path));
 }
 
 class DebugLink : public Lookup {
@@ -297,6 +318,24 @@ TEST_F(DebugLink, UsesMatchingFileBesideTheExecutable) {
     SetUp();
     install_split(std::string(252, 'p'), "/bin/" + std::string(252, 'p'), true);  // 260 bytes
     EXPECT_EQ(line_for(0x401115), "  $00401115");
+}
+
+// Damaged links, each at its limit, are not followed: one byte more than
+// the lookup reads, a CRC cut by one byte, no NUL in the name.
+TEST_F(DebugLink, DamagedLinksAreNotFollowed) {
+    const std::string debug = test::native_image(0x400000, test::stab_sections(program_table));
+    const std::uint32_t crc = crc_of(debug);
+    std::string cut = debuglink("prog.dbg", crc);
+    cut.pop_back();
+    for (const std::string& link : {debuglink(std::string(251, 'p'), crc) + '\0', cut, std::string("prog.dbg"),
+                                    std::string(8, '\0')}) {
+        SetUp();
+        install(std::vector<Section>{{".gnu_debuglink", link}});
+        test::fake::state().files["/bin/prog.dbg"] = debug;
+        test::fake::state().files["/bin/" + std::string(251, 'p')] = debug;
+        EXPECT_EQ(line_for(0x401115), "  $00401115") << link.size() << " bytes";
+        EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
+    }
 }
 
 TEST_F(DebugLink, UsesAbsoluteNameAsNamed) {
@@ -504,6 +543,46 @@ TEST_F(PeReader, DamagedFiles) {
     ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x1B0 + 1] = '9'; f[0x1B0 + 2] = '9'; f[0x1B0 + 3] = '9'; }), info));
     EXPECT_TRUE(info.stab.present);
     EXPECT_FALSE(info.debuglink.present);
+}
+
+// Every check of the PE reader against its limit, at the limit: what ends
+// exactly at the file's end is read, one byte more is refused, and no read
+// ever goes past the end (it would stop the program with code 100).
+TEST_F(PeReader, ReadsUpToTheLimitAndNoFurther) {
+    constexpr std::size_t optional_at = 0x80 + 24, table_at = optional_at + 240;
+    const auto read_checked = [&](const std::string& f, ImageInfo& info) {
+        const bool read = read_pe(f, info);
+        EXPECT_EQ(InOutRes, 0);
+        return read;
+    };
+    ImageInfo info;
+    // The signature and file header, the optional header's fields: cut by one.
+    std::string f = test::pe_image(0x400000, {});
+    set(f, 0x3C, f.size() - 23, 4);
+    EXPECT_FALSE(read_checked(f, info));
+    EXPECT_FALSE(read_checked(test::pe_image(0x400000, {}).substr(0, optional_at + 31), info));
+    f = test::pe_image(0x400000, {});
+    set(f, 0x80 + 20, 31, 2);  // an optional header too short for the base
+    EXPECT_FALSE(read_checked(f, info));
+    // The section table ending at the file's end (a section without bytes,
+    // no string table), then cut by one.
+    f = test::pe_image(0x400000, {{".stab", ""}}).substr(0, table_at + 40);
+    ASSERT_TRUE(read_checked(f, info));
+    EXPECT_TRUE(info.stab.present);
+    EXPECT_FALSE(read_checked(f.substr(0, f.size() - 1), info));
+    // A section's bytes ending at the file's end, then one past it.
+    f = test::pe_image(0x400000, {{".stab", "ccc"}});
+    f.resize(f.size() - 4);  // no string table
+    ASSERT_TRUE(read_checked(f, info));
+    EXPECT_TRUE(info.stab.present);
+    ASSERT_TRUE(read_checked(f.substr(0, f.size() - 1), info));
+    EXPECT_FALSE(info.stab.present);
+    // A long name ending at the file's end without its NUL is read up to
+    // the end.
+    f = test::pe_image(0x400000, {{".gnu_debuglink", "dddd"}});
+    f.pop_back();
+    ASSERT_TRUE(read_checked(f, info));
+    EXPECT_TRUE(info.debuglink.present);
 }
 
 // The rules on their own, record by record.
