@@ -70,15 +70,8 @@ elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
 
-# Debian's names of the machines; static, so no dependencies.
-set(_debian_architectures x86_64=amd64 aarch64=arm64 riscv64=riscv64 i686=i386 arm=armhf ppc64le=ppc64el s390x=s390x)
-foreach(pair ${_debian_architectures})
-  string(REPLACE "=" ";" pair ${pair})
-  list(GET pair 0 machine)
-  if(machine STREQUAL SOMMA_MACHINE)
-    list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  endif()
-endforeach()
+# Debian's name of the machine (its machine.cmake); static, so no dependencies.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SOMMA_DEBIAN_ARCHITECTURE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

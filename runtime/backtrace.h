@@ -9,7 +9,8 @@ namespace sys {
 
 using CodeAddr = std::uintptr_t;
 // A frame holds the caller's frame address and the return address into it,
-// where the machine's frame layout says (platform/frame_record_*.h).
+// where the machine's frame layout says (platform/frame_record_at_fp.h, or
+// the machine's own frame_record.h).
 using FrameAddr = std::uintptr_t;
 
 // Gives the text of one location line, without its line end.

@@ -1,5 +1,5 @@
 // Linux backend of the platform layer: the kernel's own calls, made directly
-// (platform/linux/syscall_MACHINE.h), with no C library between.
+// (platform/machine/MACHINE/syscall_linux.h), with no C library between.
 //
 // Descriptors stand in for handles, and errno values become Windows error
 // numbers through the one table in errno_map.cpp. Interrupted calls are

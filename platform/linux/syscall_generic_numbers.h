@@ -1,6 +1,6 @@
 // The call numbers and records of the kernel's generic table, which aarch64
-// and riscv64 share (their calling sequences differ: syscall_aarch64.h,
-// syscall_riscv64.h).
+// and riscv64 share (their calling sequences differ: each machine's
+// syscall_linux.h).
 #pragma once
 
 namespace platform::linux_kernel {

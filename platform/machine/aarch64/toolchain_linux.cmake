@@ -2,4 +2,4 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(SOMMA_DEBIAN_TRIPLE aarch64-linux-gnu)
 set(SOMMA_QEMU_MACHINE aarch64)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linux-cross.cmake)

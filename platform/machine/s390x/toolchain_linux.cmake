@@ -3,4 +3,4 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(SOMMA_DEBIAN_TRIPLE s390x-linux-gnu)
 set(SOMMA_QEMU_MACHINE s390x)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linux-cross.cmake)

@@ -3,4 +3,4 @@
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(SOMMA_DEBIAN_TRIPLE powerpc64le-linux-gnu)
 set(SOMMA_QEMU_MACHINE ppc64le)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linux-cross.cmake)

@@ -3,4 +3,4 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(SOMMA_DEBIAN_TRIPLE arm-linux-gnueabihf)
 set(SOMMA_QEMU_MACHINE arm)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linux-cross.cmake)

@@ -1,5 +1,5 @@
 # Windows x86-64; its programs run here under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/mingw-w64.cmake)
 find_program(SOMMA_WINE64 wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${SOMMA_WINE64})

@@ -2,7 +2,7 @@
 # qemu-i386 user-mode emulation, once tools/wine32/setup-machine.sh has
 # prepared the machine; the tests refuse to run without it.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/mingw-w64.cmake)
 # wine32's own loader: the wine of the 32-bit package, not the wrapper that
 # picks one.
 find_program(SOMMA_WINE32 wine PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine NO_DEFAULT_PATH)

@@ -1,0 +1,6 @@
+# IBM Z: frames linked by a back chain, a return address kept in the save
+# area that the frame address points at. The chain is kept only when asked
+# for (and the frame cannot be packed then).
+set(SOMMA_FRAME_LAYOUT ${SOMMA_MACHINE_DIR}/frame_record.h)
+add_compile_options(-mbackchain)
+set(SOMMA_DEBIAN_ARCHITECTURE s390x)
