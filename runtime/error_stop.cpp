@@ -35,13 +35,18 @@ CodeAddr ErrorAddr = 0;
 FrameAddr ErrorBase = 0;
 std::int32_t operatingsystem_result = 0;
 
-// Never inlined: its own frame holds the return point that names the failing
-// statement, and the caller's frame, where the walk starts.
+// Never inlined: its return point names the failing statement, and its
+// frame links to the caller's, where the walk starts. The return point comes
+// from the compiler, which knows where the machine keeps it: on POWER that
+// is in the caller's frame, which a frame reaches only through its back
+// chain, so a damaged chain would leave the stop without a place and the
+// report unwritten.
 __attribute__((noinline)) void IOCheck() {
     if (InOutRes == 0) [[likely]] return;
     const std::uint16_t code = InOutRes;
     InOutRes = 0;  // so that the report can be written
-    HandleErrorFrame(code, reinterpret_cast<FrameAddr>(__builtin_frame_address(0)));
+    const auto frame = reinterpret_cast<FrameAddr>(__builtin_frame_address(0));
+    HandleErrorAddrFrame(code, reinterpret_cast<CodeAddr>(__builtin_return_address(0)), get_caller_frame(frame));
 }
 
 __attribute__((noinline)) void HandleErrorFrame(std::int32_t code, FrameAddr frame) {
