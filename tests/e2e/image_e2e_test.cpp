@@ -101,7 +101,7 @@ TEST(Image, FramesOfOurCodeAreClassic) {
     // Once the frame is set, a push of the frame pointer passes it as an
     // argument (i686 passes arguments on the stack), until the frame ends.
     const std::regex frame_ends("leave|pop\\s+%[re]bp$");
-    int functions = 0, pushes = 0;
+    int functions = 0, pushes = 0, pushes_since = 0;
     bool in = false, expect_frame = false, framed = false;
     std::string function;
     for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
@@ -117,10 +117,14 @@ TEST(Image, FramesOfOurCodeAreClassic) {
         if (expect_frame && std::regex_search(op, touches_frame)) {
             // Pushes, then a call: the frame pointer was an argument, past an
             // early return's epilogue (clang places IOCheck's rarely taken
-            // path after its return).
-            if (std::regex_search(op, any_push)) continue;
+            // path after its return). Anything else must set the frame at
+            // once.
+            if (std::regex_search(op, any_push)) {
+                ++pushes_since;
+                continue;
+            }
             if (!std::regex_search(op, argument_taken)) {
-                EXPECT_TRUE(std::regex_search(op, set_frame)) << function << op;
+                EXPECT_TRUE(std::regex_search(op, set_frame) && pushes_since == 0) << function << op;
             }
             expect_frame = false;
             framed = true;
@@ -128,6 +132,7 @@ TEST(Image, FramesOfOurCodeAreClassic) {
             framed = false;
         } else if (!framed && std::regex_search(op, push)) {
             expect_frame = true;
+            pushes_since = 0;
             ++pushes;
         }
     }
