@@ -23,28 +23,8 @@ epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797206400)
 rm -rf "$work"
 mkdir -p "$work"
 
-# copy_tree DEST: what the source tree holds, without history or builds
-# (directories holding a CMake cache), whatever their names: in a git work
-# tree the files git tracks that are still there and new ones not ignored,
-# elsewhere the whole tree. Names pass NUL-terminated, as they are.
-copy_tree() {
-    mkdir -p "$1"
-    if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
-        local builds=() cache
-        while IFS= read -r -d '' cache; do
-            cache=${cache%CMakeCache.txt}
-            # A cache at the top is no build directory of its own: configure
-            # refuses to build there.
-            [ -n "$cache" ] && builds+=(":(exclude,top)${cache%/}")
-        done < <(cd "$source_dir" && find . -name CMakeCache.txt -not -path './.git/*' -printf '%P\0')
-        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard -- . "${builds[@]}" |
-            while IFS= read -r -d '' file; do
-                if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
-            done | tar --null -T - -cf -) | tar -C "$1" -xf -
-    else
-        tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$1" -xf -
-    fi
-}
+# copy_tree DEST: the source tree as git sees it, without builds.
+copy_tree() { "$(dirname "$0")/../tools/copy-source.sh" "$source_dir" "$1"; }
 
 # build TREE TYPE UMASK LOCALE TZ: configures, builds and packs TREE/out.
 build() {

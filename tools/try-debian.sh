@@ -89,14 +89,7 @@ done
 # ignored, no build trees.
 step "copying the source"
 rm -rf "$root/src"
-mkdir -p "$root/src"
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf -) | tar -xf - -C "$root/src"
-else
-  tar -C "$source_dir" --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$root/src"
-fi
+"$source_dir/tools/copy-source.sh" "$source_dir" "$root/src"
 
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \

@@ -203,11 +203,16 @@ TEST_P(DamagedFile, GivesBareLine) {
 }
 
 // Offsets into a built image: the section table's place, and a header's field.
-std::uint64_t shoff(const std::string& f) { return le64(reinterpret_cast<const std::uint8_t*>(f.data()) + 40); }
-std::size_t section_field(const std::string& f, int section, int field) { return shoff(f) + 64 * section + field; }
-void set64(std::string& f, std::size_t at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+std::uint64_t get(const std::string& f, std::size_t at, std::size_t bytes) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < bytes; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(f[at + i])} << (8 * i);
+    return v;
 }
+void set(std::string& f, std::size_t at, std::uint64_t v, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+}
+std::uint64_t shoff(const std::string& f) { return get(f, 40, 8); }
+std::size_t section_field(const std::string& f, int section, int field) { return shoff(f) + 64 * section + field; }
 
 // Damage to ELF headers: where the lookup reads PE (the Windows builds), the
 // PE reader's own tests damage PE files instead. (No skipped tests there:
@@ -218,27 +223,27 @@ const std::vector<DamageCase> elf_damage = {
     DamageCase{"shorter_than_header", [](std::string& f) { f.resize(40); }},
     DamageCase{"not_elf", [](std::string& f) { f[1] = 'X'; }},
     DamageCase{"section_table_cut_off", [](std::string& f) { f.resize(shoff(f) + 10); }},
-    DamageCase{"section_table_far_away", [](std::string& f) { set64(f, 40, 0xFFFFFFFFFFFFFF00ull); }},
-    DamageCase{"stab_larger_than_file", [](std::string& f) { set64(f, section_field(f, 1, 32), 1ull << 40); }},
-    DamageCase{"stab_offset_past_end", [](std::string& f) { set64(f, section_field(f, 1, 24), f.size()); }},
+    DamageCase{"section_table_far_away", [](std::string& f) { set(f, 40, 0xFFFFFFFFFFFFFF00ull, 8); }},
+    DamageCase{"stab_larger_than_file", [](std::string& f) { set(f, section_field(f, 1, 32), 1ull << 40, 8); }},
+    DamageCase{"stab_offset_past_end", [](std::string& f) { set(f, section_field(f, 1, 24), f.size(), 8); }},
     DamageCase{"string_offset_past_end", [](std::string& f) {
         // Every record's text far beyond .stabstr.
-        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
+        const std::size_t stab = get(f, section_field(f, 1, 24), 8);
         for (std::size_t r = 1; r <= program_table.size(); ++r)
             for (int i = 0; i < 4; ++i) f[stab + 12 * r + i] = '\xF0';
     }},
     // A function's name that starts at .stabstr's size: refused like one
     // far past it (one byte before, the last NUL, is an empty name).
     DamageCase{"function_name_at_end_of_strings", [](std::string& f) {
-        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
-        const std::uint64_t strings = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 2, 32));
+        const std::size_t stab = get(f, section_field(f, 1, 24), 8);
+        const std::uint64_t strings = get(f, section_field(f, 2, 32), 8);
         const std::size_t main_record = 1 + 7;  // after the header record
         for (int i = 0; i < 4; ++i) f[stab + 12 * main_record + i] = static_cast<char>(strings >> (8 * i));
     }},
     // Line and file are found before the function's name fails: none of
     // them is shown.
     DamageCase{"function_name_past_end", [](std::string& f) {
-        const std::size_t stab = le64(reinterpret_cast<const std::uint8_t*>(f.data()) + section_field(f, 1, 24));
+        const std::size_t stab = get(f, section_field(f, 1, 24), 8);
         const std::size_t main_record = 1 + 7;  // after the header record
         for (int i = 0; i < 4; ++i) f[stab + 12 * main_record + i] = '\xF0';
     }}};
@@ -428,14 +433,6 @@ struct ElfFields {
 constexpr ElfFields elf64_fields{64, 32, 40, 60, 62, 56, 64, 24, 32, 8};
 constexpr ElfFields elf32_fields{52, 28, 32, 48, 50, 32, 40, 16, 20, 4};
 
-std::uint64_t get(const std::string& f, std::size_t at, std::size_t bytes) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < bytes; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(f[at + i])} << (8 * i);
-    return v;
-}
-void set(std::string& f, std::size_t at, std::uint64_t v, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-}
 // The program headers copied to the file's end, where phoff then points.
 void program_headers_last(std::string& f, const ElfFields& e) {
     const std::size_t at = get(f, e.phoff, e.word);
