@@ -18,25 +18,42 @@ inline void put(std::string& out, std::uint64_t v, int bytes, bool big_endian) {
 }
 inline void put_le(std::string& out, std::uint64_t v, int bytes) { put(out, v, bytes, false); }
 
-// An ELF file with one loadable segment at `base` and the given sections:
-// header, program header, section contents, names, section table; its
+// Where the parts of an ELF file stand. The defaults are what the linker
+// here writes; the others are as valid, and other tools write them.
+struct ElfLayout {
+    struct Segment {
+        std::uint32_t type;
+        std::uint64_t vaddr;
+    };
+    std::vector<Segment> segments;      // the program headers; none given: one PT_LOAD at the base
+    bool names_first = false;           // the names table first in the section table, not last
+    bool contents_after_table = false;  // the sections' bytes after the section table, not before
+};
+
+// An ELF file with the given sections: header, program headers, section
+// contents and names, section table (or the table before the contents); its
 // fields big-endian when asked for, as s390x's are.
 inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true,
-                             bool big_endian = false) {
+                             bool big_endian = false, const ElfLayout& layout = {}) {
     const auto put_le = [big_endian](std::string& out, std::uint64_t v, int bytes) { put(out, v, bytes, big_endian); };
     const int w = wide ? 8 : 4;
     const std::uint64_t eh = wide ? 64 : 52, ph = wide ? 56 : 32, sh = wide ? 64 : 40;
+    const std::vector<ElfLayout::Segment> segments =
+        layout.segments.empty() ? std::vector<ElfLayout::Segment>{{1 /* PT_LOAD */, base}} : layout.segments;
+    const auto shnum = static_cast<std::uint16_t>(sections.size() + 2);  // null, sections, names
+    const std::uint64_t headers_end = eh + ph * segments.size();
+    const std::uint64_t contents_at = layout.contents_after_table ? headers_end + sh * shnum : headers_end;
     std::string body, names(1, '\0');
     std::vector<std::uint64_t> offsets, name_at;
     for (const Section& s : sections) {
-        offsets.push_back(eh + ph + body.size());
+        offsets.push_back(contents_at + body.size());
         body += s.bytes;
         name_at.push_back(names.size());
         names += s.name + '\0';
     }
-    const std::uint64_t names_offset = eh + ph + body.size();
-    const std::uint64_t shoff = names_offset + names.size();
-    const auto shnum = static_cast<std::uint16_t>(sections.size() + 2);  // null, sections, names
+    const std::uint64_t names_offset = contents_at + body.size();
+    const std::uint64_t shoff = layout.contents_after_table ? headers_end : names_offset + names.size();
+    const std::uint16_t shstrndx = layout.names_first ? 1 : shnum - 1;
 
     std::string f = std::string("\x7f" "ELF", 4);
     f.push_back(wide ? 2 : 1);
@@ -51,21 +68,22 @@ inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sec
     put_le(f, 0, 4);                  // flags
     put_le(f, eh, 2);
     put_le(f, ph, 2);
-    put_le(f, 1, 2);
+    put_le(f, segments.size(), 2);
     put_le(f, sh, 2);
     put_le(f, shnum, 2);
-    put_le(f, shnum - 1, 2);          // names last
-    // PT_LOAD
-    put_le(f, 1, 4);
-    if (wide) put_le(f, 5, 4);
-    put_le(f, 0, w);                  // offset
-    put_le(f, base, w);               // vaddr
-    put_le(f, base, w);               // paddr
-    put_le(f, 0x1000, w);             // filesz
-    put_le(f, 0x1000, w);             // memsz
-    if (!wide) put_le(f, 5, 4);
-    put_le(f, 0x1000, w);             // align
-    f += body + names;
+    put_le(f, shstrndx, 2);
+    for (const ElfLayout::Segment& s : segments) {
+        put_le(f, s.type, 4);
+        if (wide) put_le(f, 5, 4);
+        put_le(f, 0, w);              // offset
+        put_le(f, s.vaddr, w);        // vaddr
+        put_le(f, s.vaddr, w);        // paddr
+        put_le(f, 0x1000, w);         // filesz
+        put_le(f, 0x1000, w);         // memsz
+        if (!wide) put_le(f, 5, 4);
+        put_le(f, 0x1000, w);         // align
+    }
+    if (!layout.contents_after_table) f += body + names;
     const auto section_header = [&](std::uint32_t name, std::uint32_t type, std::uint64_t offset, std::uint64_t size) {
         put_le(f, name, 4);
         put_le(f, type, 4);
@@ -78,10 +96,13 @@ inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sec
         put_le(f, 1, w);              // addralign
         put_le(f, 0, w);              // entsize
     };
+    const auto names_header = [&] { section_header(0, 3, names_offset, names.size()); };  // SHT_STRTAB, unnamed
     section_header(0, 0, 0, 0);
+    if (layout.names_first) names_header();
     for (std::size_t i = 0; i < sections.size(); ++i)
         section_header(static_cast<std::uint32_t>(name_at[i]), sections[i].type, offsets[i], sections[i].bytes.size());
-    section_header(0, 3, names_offset, names.size());  // SHT_STRTAB, unnamed
+    if (!layout.names_first) names_header();
+    if (layout.contents_after_table) f += body + names;
     return f;
 }
 

@@ -424,6 +424,45 @@ TEST_F(ElfReader, SectionWithoutFileContentsIsAbsent) {
     EXPECT_FALSE(info.stab.present);
 }
 
+// Layouts that the linker here never writes but the format allows, and other
+// tools write: segments other than loadable ones around them (the base is
+// still the lowest loadable address), the names table anywhere in the
+// section table, a section's bytes after the table (as objcopy may add one).
+struct ElfLayoutCase {
+    const char* name;
+    test::ElfLayout layout;
+};
+
+void PrintTo(const ElfLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class ElfLayouts : public ElfReader, public ::testing::WithParamInterface<ElfLayoutCase> {};
+
+TEST_P(ElfLayouts, FindsBaseAndSections) {
+    for (bool wide : {true, false}) {
+        for (bool big_endian : {false, true}) {
+            const std::string f = test::elf_image(
+                0x400000, {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}, {".gnu_debuglink", "dddd"}}, wide,
+                big_endian, GetParam().layout);
+            ImageInfo info;
+            ASSERT_TRUE(read(f, info));
+            EXPECT_EQ(info.image_base, 0x400000u);
+            EXPECT_EQ(f.substr(info.stab.offset, info.stab.size), "ccc");
+            EXPECT_EQ(f.substr(info.stabstr.offset, info.stabstr.size), "bb");
+            EXPECT_EQ(f.substr(info.debuglink.offset, info.debuglink.size), "dddd");
+        }
+    }
+}
+
+constexpr std::uint32_t PT_LOAD = 1, PT_NOTE = 4, PT_PHDR = 6, PT_TLS = 7, PT_GNU_STACK = 0x6474e551;
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElfLayouts, ::testing::Values(
+    ElfLayoutCase{"headers_segment_first_stack_last",
+                  {{{PT_PHDR, 0x400040}, {PT_LOAD, 0x400000}, {PT_LOAD, 0x401000}, {PT_NOTE, 0x400200},
+                    {PT_TLS, 0x402000}, {PT_GNU_STACK, 0}}}},
+    ElfLayoutCase{"names_table_first", {{}, true}},
+    ElfLayoutCase{"contents_after_section_table", {{}, false, true}},
+    ElfLayoutCase{"all_of_them", {{{PT_PHDR, 0x400040}, {PT_LOAD, 0x400000}, {PT_LOAD, 0x401000}}, true, true}}));
+
 // Every check of the ELF reader against its limit, at the limit: a table or
 // section that ends exactly at the file's end is read, one byte more is
 // refused (the reader fails, or the section is absent), in both widths.
@@ -489,6 +528,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElfBoundary, ::testing::Values(
     ElfBoundaryCase{"names_index_past_table", [](std::string& f, const ElfFields& e) {
         set(f, e.shstrndx, get(f, e.shnum, 2), 2);
     }, false, false},
+    // A name that starts inside the names table and runs past its end is
+    // cut there: ".st" is no ".stab".
+    ElfBoundaryCase{"name_runs_past_names_table", [](std::string& f, const ElfFields& e) {
+        const std::size_t names = get(f, e.shoff, e.word) + get(f, e.shstrndx, 2) * e.sh;
+        set(f, names + e.size, get(f, names + e.size, e.word) - 3, e.word);
+    }, true, false},
     ElfBoundaryCase{"section_ends_at_file_end", [](std::string& f, const ElfFields& e) { stab_last(f, e, 3); }, true, true},
     ElfBoundaryCase{"section_one_past_file_end", [](std::string& f, const ElfFields& e) { stab_last(f, e, 4); }, true, false},
     ElfBoundaryCase{"empty_section_at_file_end", [](std::string& f, const ElfFields& e) {
