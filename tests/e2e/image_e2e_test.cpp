@@ -3,6 +3,7 @@
 // walk follows, and what a Windows image links and asks of its loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <set>
@@ -54,6 +55,25 @@ std::vector<std::string> disassembly_of(const std::string& symbol) {
     return body;
 }
 
+// The return point of each call of IOCheck in main, in order: the address of
+// the instruction after the call.
+std::vector<unsigned long> check_return_points() {
+    const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
+    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
+    // ppc64 calls a function in its own module at its local entry point, +8;
+    // i386 COFF spells the name with one more underscore.
+    const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
+    std::vector<unsigned long> points;
+    bool after_call = false;
+    for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
+        std::smatch m;
+        if (!std::regex_match(line, m, insn)) continue;
+        if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
+        after_call = std::regex_search(m[2].str(), call) && std::regex_search(m[2].str(), io_check);
+    }
+    return points;
+}
+
 // Each call of IOCheck in main, found by the independent reader on a copy
 // without DWARF: the call's last byte belongs to the statement that checks.
 TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
@@ -64,26 +84,29 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
               " " + stabs_only,
           &status);
     ASSERT_EQ(status, 0);
-    const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
-    // ppc64 calls a function in its own module at its local entry point, +8;
-    // i386 COFF spells the name with one more underscore.
-    const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
     std::vector<int> named;
-    bool after_call = false;
-    for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
-        std::smatch m;
-        if (!std::regex_match(line, m, insn)) continue;
-        if (after_call) {
-            std::ostringstream address;
-            address << std::hex << std::stoul(m[1], nullptr, 16) - 1;
-            const std::string where = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + address.str());
-            std::smatch l;
-            named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
-        }
-        after_call = std::regex_search(m[2].str(), call) && std::regex_search(m[2].str(), io_check);
+    for (unsigned long point : check_return_points()) {
+        std::ostringstream address;
+        address << std::hex << point - 1;
+        const std::string where = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + address.str());
+        std::smatch l;
+        named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
     }
     EXPECT_EQ(named, (std::vector<int>{36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45}));
+}
+
+// A stop is placed at the return point of the failing check: the report's
+// address is that of the instruction right after a call of IOCheck, not a
+// byte of the call.
+TEST(Image, ReportNamesTheReturnPointOfTheCheck) {
+    const std::vector<unsigned long> points = check_return_points();
+    for (const std::string input : {"abc\r\n", "1\r\nabc\r\n"}) {
+        const Result r = run_with_input(input);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Runtime error 106 at \\$([0-9A-F]{8})"))) << r.out;
+        EXPECT_NE(std::find(points.begin(), points.end(), std::stoul(m[1], nullptr, 16)), points.end())
+            << "$" << m[1] << " is no return point of a check";
+    }
 }
 
 // The walk reads a frame as its link, then the return address: every frame
@@ -102,14 +125,15 @@ TEST(Image, FramesOfOurCodeAreClassic) {
     // argument (i686 passes arguments on the stack), until the frame ends.
     const std::regex frame_ends("leave|pop\\s+%[re]bp$");
     int functions = 0, pushes = 0, pushes_since = 0;
-    bool in = false, expect_frame = false, framed = false;
+    // set_once: the function has set its frame at least once.
+    bool in = false, expect_frame = false, framed = false, set_once = false;
     std::string function;
     for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
         if (line.find(">:") != std::string::npos) {
             in = std::regex_search(line, ours);
             functions += in;
             function = line;
-            expect_frame = framed = false;
+            expect_frame = framed = set_once = false;
             continue;
         }
         if (!in || line.find(':') == std::string::npos) continue;
@@ -117,17 +141,21 @@ TEST(Image, FramesOfOurCodeAreClassic) {
         if (expect_frame && std::regex_search(op, touches_frame)) {
             // Pushes, then a call: the frame pointer was an argument, past an
             // early return's epilogue (clang places IOCheck's rarely taken
-            // path after its return). Anything else must set the frame at
+            // path after its return), so only once the frame was set before;
+            // at the entry a call there (a stack probe, say) would run
+            // before the frame is set. Anything else must set the frame at
             // once.
             if (std::regex_search(op, any_push)) {
                 ++pushes_since;
                 continue;
             }
-            if (!std::regex_search(op, argument_taken)) {
+            if (std::regex_search(op, argument_taken)) {
+                EXPECT_TRUE(set_once) << function << op << ": a call before the frame is set";
+            } else {
                 EXPECT_TRUE(std::regex_search(op, set_frame) && pushes_since == 0) << function << op;
             }
             expect_frame = false;
-            framed = true;
+            framed = set_once = true;
         } else if (std::regex_search(op, frame_ends)) {
             framed = false;
         } else if (!framed && std::regex_search(op, push)) {
