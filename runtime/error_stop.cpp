@@ -49,10 +49,6 @@ __attribute__((noinline)) void IOCheck() {
     HandleErrorAddrFrame(code, reinterpret_cast<CodeAddr>(__builtin_return_address(0)), get_caller_frame(frame));
 }
 
-__attribute__((noinline)) void HandleErrorFrame(std::int32_t code, FrameAddr frame) {
-    HandleErrorAddrFrame(code, get_caller_addr(frame), get_caller_frame(frame));
-}
-
 __attribute__((noinline)) void HandleErrorAddrFrame(std::int32_t code, CodeAddr address,
                                                     FrameAddr frame) {
     ErrorCode = static_cast<std::uint16_t>(code);

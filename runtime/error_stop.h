@@ -16,8 +16,9 @@ extern std::int32_t operatingsystem_result;
 // placed at the return point of this call.
 void IOCheck();
 
-[[noreturn]] void HandleErrorFrame(std::int32_t code, FrameAddr frame);
-// Returns only into a running frame walk, which it ends.
+// The stop at `address`, with the walk starting at `frame`. A stop while the
+// report's frame walk runs (a failed read of the program's own file) ends the
+// walk and finishes the exit from there, keeping the first stop's status.
 [[noreturn]] void HandleErrorAddrFrame(std::int32_t code, CodeAddr address, FrameAddr frame);
 
 [[noreturn]] void Halt(std::int32_t status);
