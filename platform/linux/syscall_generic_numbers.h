@@ -16,9 +16,6 @@ namespace stat_record {
 inline constexpr unsigned size = 128, mode_at = 16, size_at = 48;
 }
 
-// Offsets are 64 bits wide: files of any size open and seek as they are.
-inline constexpr long o_largefile = 0;
-
 // The terminal test.
 inline constexpr long tcgets = 0x5401;
 

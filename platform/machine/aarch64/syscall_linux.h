@@ -3,8 +3,6 @@
 // arguments in x0 to x4; the result, or -errno, comes back in x0.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/linux/syscall_generic_numbers.h"
 
 namespace platform::linux_kernel {
@@ -19,7 +17,5 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
     asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4) : "memory");
     return x0;
 }
-
-inline long seek_to(long fd, std::uint32_t offset) { return call(nr::lseek, fd, offset, 0); }
 
 }  // namespace platform::linux_kernel

@@ -3,8 +3,6 @@
 // the result, or -errno, comes back in r0.
 #pragma once
 
-#include <cstdint>
-
 namespace platform::linux_kernel {
 
 namespace nr {
@@ -35,11 +33,6 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
     register long r4 asm("r4") = e;
     asm volatile("svc #0" : "+r"(r0) : "r"(r7), "r"(r1), "r"(r2), "r"(r3), "r"(r4) : "memory");
     return r0;
-}
-
-inline long seek_to(long fd, std::uint32_t offset) {
-    std::uint64_t at;
-    return call(nr::llseek, fd, 0, static_cast<long>(offset), reinterpret_cast<long>(&at), 0);
 }
 
 }  // namespace platform::linux_kernel

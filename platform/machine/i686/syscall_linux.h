@@ -3,8 +3,6 @@
 // and edi; the result, or -errno, comes back in eax.
 #pragma once
 
-#include <cstdint>
-
 namespace platform::linux_kernel {
 
 namespace nr {
@@ -33,11 +31,6 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
                  : "a"(number), "b"(a), "c"(b), "d"(c), "S"(d), "D"(e)
                  : "memory");
     return result;
-}
-
-inline long seek_to(long fd, std::uint32_t offset) {
-    std::uint64_t at;
-    return call(nr::llseek, fd, 0, static_cast<long>(offset), reinterpret_cast<long>(&at), 0);
 }
 
 }  // namespace platform::linux_kernel

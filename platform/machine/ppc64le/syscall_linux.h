@@ -3,7 +3,7 @@
 // sets the summary-overflow bit with a positive errno in r3, made -errno here.
 #pragma once
 
-#include <cstdint>
+#include "platform/linux/stat_record_wide.h"
 
 namespace platform::linux_kernel {
 
@@ -11,15 +11,6 @@ namespace nr {
 inline constexpr long read = 3, write = 4, close = 6, lseek = 19, ioctl = 54, fstat = 108, rt_sigaction = 173,
                       exit_group = 234, ppoll = 281, openat = 286, readlinkat = 296, statx = 383;
 }  // namespace nr
-
-// fstat's record (where statx is refused): its size, and where it keeps the
-// 32-bit st_mode and the 64-bit st_size.
-namespace stat_record {
-inline constexpr unsigned size = 144, mode_at = 24, size_at = 48;
-}
-
-// Offsets are 64 bits wide: files of any size open and seek as they are.
-inline constexpr long o_largefile = 0;
 
 // The terminal test: TCGETS, whose number encodes the record's size here.
 inline constexpr long tcgets = 0x402c7413;
@@ -37,7 +28,5 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
                  : "r8", "r9", "r10", "r11", "r12", "cr0", "ctr", "xer", "memory");
     return r3;
 }
-
-inline long seek_to(long fd, std::uint32_t offset) { return call(nr::lseek, fd, offset, 0); }
 
 }  // namespace platform::linux_kernel

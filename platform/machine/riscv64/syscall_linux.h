@@ -3,8 +3,6 @@
 // arguments in a0 to a4; the result, or -errno, comes back in a0.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/linux/syscall_generic_numbers.h"
 
 namespace platform::linux_kernel {
@@ -19,7 +17,5 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
     asm volatile("ecall" : "+r"(a0) : "r"(a7), "r"(a1), "r"(a2), "r"(a3), "r"(a4) : "memory");
     return a0;
 }
-
-inline long seek_to(long fd, std::uint32_t offset) { return call(nr::lseek, fd, offset, 0); }
 
 }  // namespace platform::linux_kernel

@@ -4,7 +4,7 @@
 // overwrites rcx and r11.
 #pragma once
 
-#include <cstdint>
+#include "platform/linux/stat_record_wide.h"
 
 namespace platform::linux_kernel {
 
@@ -12,15 +12,6 @@ namespace nr {
 inline constexpr long read = 0, write = 1, close = 3, fstat = 5, lseek = 8, rt_sigaction = 13, ioctl = 16,
                       exit_group = 231, openat = 257, readlinkat = 267, ppoll = 271, statx = 332;
 }  // namespace nr
-
-// fstat's record (where statx is refused): its size, and where it keeps the
-// 32-bit st_mode and the 64-bit st_size.
-namespace stat_record {
-inline constexpr unsigned size = 144, mode_at = 24, size_at = 48;
-}
-
-// Offsets are 64 bits wide: files of any size open and seek as they are.
-inline constexpr long o_largefile = 0;
 
 // The terminal test.
 inline constexpr long tcgets = 0x5401;
@@ -35,7 +26,5 @@ inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, lo
                  : "rcx", "r11", "memory");
     return result;
 }
-
-inline long seek_to(long fd, std::uint32_t offset) { return call(nr::lseek, fd, offset, 0); }
 
 }  // namespace platform::linux_kernel
