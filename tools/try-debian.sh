@@ -10,6 +10,12 @@
 # The system is made in $SOMMA_DEBIAN_DIR (default /var/tmp/somma-debian/RELEASE)
 # and kept there: a second try of the same release reuses it, with the
 # source copied in anew. SOMMA_DEBIAN_MIRROR names another mirror.
+#
+# It is root's tool and keeps to its own: it refuses a directory it did not
+# make or that holds another release, mounts only inside a mount namespace
+# of its own (every mount goes with it, however the run ends, a kill
+# included), and removes nothing while something is mounted under it, then
+# only with --one-file-system (tools/remove-tree.sh).
 set -euo pipefail
 
 fail() { echo "try-debian: $*" >&2; exit 1; }
@@ -18,32 +24,122 @@ fail() { echo "try-debian: $*" >&2; exit 1; }
 release=$1; shift
 presets=("$@")
 [ "$(id -u)" = 0 ] || fail "must run as root (debootstrap, chroot and mounts)"
-command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get install debootstrap)"
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-root=${SOMMA_DEBIAN_DIR:-/var/tmp/somma-debian/$release}
+root=$(realpath -m -- "${SOMMA_DEBIAN_DIR:-/var/tmp/somma-debian/$release}")
+[ "$root" != / ] || fail "SOMMA_DEBIAN_DIR may not be /"
+# The mark of a system this tool made: its release, then "complete" once
+# debootstrap has finished.
+mark=$root/.somma-debian
+remove_tree() { "$source_dir/tools/remove-tree.sh" "$1" || exit 1; }
 
-# The mirror of the Debian archive that this machine's apt reads (deb822
-# sources first, then the one-line form), never a security or updates archive.
-find_mirror() {
+if [ -z "${SOMMA_TRY_DEBIAN_NAMESPACE:-}" ]; then
+  unshare --mount true 2>/dev/null || fail "cannot make a mount namespace of its own (unshare --mount)"
+  SOMMA_TRY_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private -- bash "$0" "$release" "${presets[@]}"
+fi
+
+made_release="" made_state=""
+if [ -f "$mark" ]; then
+  read -r made_release made_state < "$mark" || true
+  [ "$made_release" = "$release" ] ||
+    fail "$root holds Debian ${made_release:-(unknown)}, not $release: give SOMMA_DEBIAN_DIR another directory"
+elif [ -e "$root" ] && { [ ! -d "$root" ] || [ -n "$(ls -A "$root")" ]; }; then
+  fail "$root is not a system this tool made (it has no $mark): give SOMMA_DEBIAN_DIR a new or empty directory"
+fi
+# Ours but unfinished (a run ended midway): made anew.
+if [ "$made_state" != complete ]; then
+  remove_tree "$root"
+fi
+
+# The mirror of the Debian archive that this machine's apt reads, never a
+# security, updates or backports archive, nor a third party's archive: its
+# suite is a release's own, it has main, and it is signed by Debian's keys
+# (or by whatever apt trusts for all) and, where apt has fetched its
+# Release file, Debian's origin. Both forms of sources are read; a line
+# that cannot be read is named on standard error.
+apt_sources() {
   local file
   for file in /etc/apt/sources.list.d/*.sources; do
     [ -e "$file" ] || continue
-    awk 'tolower($1) == "uris:" { for (i = 2; i <= NF; i++) print $i }' "$file"
+    # deb822: paragraphs of fields; a line starting with a blank continues
+    # the field before it (an inline key of Signed-By).
+    awk '
+      function reset() { types = uris = suites = comps = signed = enabled = field = "" }
+      function flush(   nu, ns, u, s, U, S) {
+        if (types ~ /(^|[ \t])deb([ \t]|$)/ && tolower(enabled) != "no") {
+          nu = split(uris, U); ns = split(suites, S)
+          for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++) print U[u], S[s], (signed == "" ? "-" : signed), comps
+        }
+        reset()
+      }
+      BEGIN { reset() }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ {
+        if (field == "signed-by") signed = "inline"
+        else if (field == "uris") uris = uris " " $0
+        else if (field == "suites") suites = suites " " $0
+        else if (field == "components") comps = comps " " $0
+        next
+      }
+      {
+        at = index($0, ":")
+        if (at == 0) { print FILENAME ":" FNR ": not read: no field name" > "/dev/stderr"; next }
+        field = tolower(substr($0, 1, at - 1)); value = substr($0, at + 1)
+        if (field == "types") types = value
+        else if (field == "uris") uris = value
+        else if (field == "suites") suites = value
+        else if (field == "components") comps = value
+        else if (field == "signed-by") signed = (value ~ /^[ \t]*$/ ? "inline" : value)
+        else if (field == "enabled") { enabled = value; gsub(/[ \t]/, "", enabled) }
+      }
+      END { flush() }' "$file"
   done
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -e "$file" ] || continue
-    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++; print $i }' "$file"
+    # deb [OPTION=VALUE ...] URI SUITE COMPONENT...
+    awk '
+      { sub(/#.*/, "") }
+      $1 != "deb" { next }
+      {
+        rest = $0; sub(/^[ \t]*deb[ \t]+/, "", rest); options = ""
+        if (rest ~ /^\[/) {
+          end = index(rest, "]")
+          if (end == 0) { print FILENAME ":" FNR ": not read: no ] closes its options" > "/dev/stderr"; next }
+          options = substr(rest, 2, end - 2); rest = substr(rest, end + 1)
+        }
+        n = split(rest, f)
+        if (n < 2) { print FILENAME ":" FNR ": not read: no suite" > "/dev/stderr"; next }
+        signed = "-"
+        m = split(options, o)
+        for (i = 1; i <= m; i++) if (o[i] ~ /^signed-by=/) signed = substr(o[i], 11)
+        comps = ""
+        for (i = 3; i <= n; i++) comps = comps " " f[i]
+        print f[1], f[2], signed, comps
+      }' "$file"
   done
 }
-mirror=${SOMMA_DEBIAN_MIRROR:-$(find_mirror | grep -v -e security -e updates | grep -m1 '/debian/\?$' || true)}
-[ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources; set SOMMA_DEBIAN_MIRROR"
+find_mirror() {
+  local uri suite signed components release_file
+  while read -r uri suite signed components; do
+    uri=${uri%/}
+    case $uri in */debian) ;; *) continue ;; esac
+    case $suite in *-security | *-updates | *-backports | *-proposed-updates | */*) continue ;; esac
+    case " $components " in *" main "*) ;; *) continue ;; esac
+    case $signed in - | *debian-archive-keyring*) ;; *) continue ;; esac
+    release_file=/var/lib/apt/lists/$(printf '%s' "${uri#*://}/dists/$suite/" | tr / _)InRelease
+    if [ -e "$release_file" ] && ! grep -q '^Origin: Debian$' "$release_file"; then continue; fi
+    echo "$uri"
+    return
+  done < <(apt_sources)
+}
 
 # The README's lines: the install line of each kind of build (marked by its
-# comment), the run command and the test command.
+# comment; it may run a set-up script of the project's before apt-get), the
+# run command and the test command.
 readme=$source_dir/README.md
 install_line() {
-  sed -n "s/^    \(apt-get install [^#]*[^ #]\) *# $1\$/\1/p" "$readme" | head -n 1
+  sed -n "s/^    \([^#]*apt-get install [^#]*[^ #]\) *# $1\$/\1/p" "$readme" | head -n 1
 }
 command_after() {
   awk -v heading="$1" 'found && /^    / { sub(/^    /, ""); print; exit } $0 == heading { found = 1 }' "$readme"
@@ -60,17 +156,21 @@ done
 
 step() { printf '\n== try-debian %s: %s\n' "$release" "$*"; }
 
-if [ ! -e "$root/.somma-debootstrapped" ]; then
+if [ "$made_state" != complete ]; then
+  command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get install debootstrap)"
+  mirror=${SOMMA_DEBIAN_MIRROR:-$(find_mirror)}
+  [ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources; set SOMMA_DEBIAN_MIRROR"
   step "debootstrap from $mirror"
-  rm -rf "$root"
-  mkdir -p "$(dirname "$root")"
+  mkdir -p "$root"
+  echo "$release" > "$mark"
   debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
     { tail -n 20 "$root.debootstrap.log" >&2; fail "debootstrap of $release failed"; }
-  touch "$root/.somma-debootstrapped"
+  echo "$release complete" > "$mark"
 fi
 # Unstable's index can be older than its validity date says.
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"
 
+# Undone at the end as well, though the namespace takes them with it.
 mounted=()
 cleanup() {
   local i
@@ -88,7 +188,7 @@ done
 # The source as a clone would have it: the files git knows and new ones not
 # ignored, no build trees.
 step "copying the source"
-rm -rf "$root/src"
+remove_tree "$root/src"
 "$source_dir/tools/copy-source.sh" "$source_dir" "$root/src"
 
 in_root() {
@@ -102,7 +202,7 @@ in_root "apt-get update -q" >/dev/null
 for line in "${installs[@]}"; do
   step "$line"
   # Without recommended packages: the fewest a user can have.
-  in_root "${line/apt-get install/apt-get install -y -q --no-install-recommends}" >/dev/null
+  in_root "cd /src && ${line/apt-get install/apt-get install -y -q --no-install-recommends}" >/dev/null
 done
 in_root 'for tool in g++ cmake ld; do $tool --version | head -n 1; done; apt-cache policy llvm-dev | sed -n 2p'
 

@@ -15,13 +15,24 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386 || fail "cannot add the i386 architecture to dpkg"
 fi
 
+# qemu-i386 as the release calls it: qemu-i386-static from qemu-user-static
+# (Debian 12 and 13), qemu-i386 from qemu-user where that is all there is
+# (unstable).
+find_qemu() { command -v qemu-i386-static || command -v qemu-i386; }
 missing=()
-for package in qemu-user-static wine32:i386 gcc-i686-linux-gnu; do
+for package in wine32:i386 gcc-i686-linux-gnu; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+if [ ${#missing[@]} -gt 0 ] || ! find_qemu >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update >/dev/null || fail "apt-get update failed"
+  if ! find_qemu >/dev/null; then
+    if apt-cache policy qemu-user-static 2>/dev/null | grep -q '^  Candidate: [0-9]'; then
+      missing+=(qemu-user-static)
+    else
+      missing+=(qemu-user)
+    fi
+  fi
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
 fi
 
@@ -34,7 +45,7 @@ fi
 # 32-bit x86 ELF executables, run by qemu-i386; F: the interpreter is opened
 # now, so that it works inside other mount namespaces and chroots too.
 if [ ! -e "$binfmt/qemu-i386" ]; then
-  qemu=$(command -v qemu-i386-static) || fail "qemu-i386-static is not installed"
+  qemu=$(find_qemu) || fail "neither qemu-i386-static nor qemu-i386 is installed"
   magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
   printf '%s' ":qemu-i386:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null ||
