@@ -171,9 +171,20 @@ fi
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"
 
 # Undone at the end as well, though the namespace takes them with it.
+# A set-up script run inside (win32's) may register an emulator with the
+# kernel's binfmt_misc, which is the host's too: an entry that was not there
+# before goes at the end, as do the mounts (undone here as well, though the
+# namespace takes them with it).
+binfmt=/proc/sys/fs/binfmt_misc
+[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
+binfmt_before=$(ls "$binfmt" 2>/dev/null || true)
 mounted=()
 cleanup() {
-  local i
+  local i entry
+  for entry in "$binfmt"/*; do
+    case $entry in */register | */status | "$binfmt/*") continue ;; esac
+    grep -qxF "${entry##*/}" <<<"$binfmt_before" || echo -1 > "$entry" 2>/dev/null || true
+  done
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount -l "${mounted[i]}" 2>/dev/null || true
   done

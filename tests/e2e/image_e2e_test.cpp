@@ -169,7 +169,8 @@ TEST(Image, FramesOfOurCodeAreClassic) {
 }
 
 // The program brings its own runtime and no C library: stripped of its
-// symbols and debug information, the image is a few pages.
+// symbols and debug information, the image is a few pages; at most 32 KiB
+// once optimised (a Debug build's runtime is not).
 TEST(Image, StrippedImageIsAtMost32KiB) {
     if (shell(std::string(OBJDUMP) + " -p " + program_path()).find("NEEDED") != std::string::npos)
         GTEST_SKIP() << "linked with the C library, as the sanitizers' build is";
@@ -179,7 +180,9 @@ TEST(Image, StrippedImageIsAtMost32KiB) {
     shell(std::string(STRIP) + " -o " + stripped + " " + program_path(), &status);
     ASSERT_EQ(status, 0);
     const long size = std::stol(shell("stat -c %s " + stripped));
-    EXPECT_LE(size, 32 * 1024);
+    if (std::string(PROGRAM_BUILD_TYPE) != "Debug") {
+        EXPECT_LE(size, 32 * 1024);
+    }
     EXPECT_GT(size, 4 * 1024);
 }
 

@@ -27,7 +27,7 @@ if [ ${#missing[@]} -gt 0 ] || ! find_qemu >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update >/dev/null || fail "apt-get update failed"
   if ! find_qemu >/dev/null; then
-    if apt-cache policy qemu-user-static 2>/dev/null | grep -q '^  Candidate: [0-9]'; then
+    if [[ $(apt-cache policy qemu-user-static 2>/dev/null) == *"Candidate: "[0-9]* ]]; then
       missing+=(qemu-user-static)
     else
       missing+=(qemu-user)
