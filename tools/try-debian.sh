@@ -170,7 +170,6 @@ fi
 # Unstable's index can be older than its validity date says.
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"
 
-# Undone at the end as well, though the namespace takes them with it.
 # A set-up script run inside (win32's) may register an emulator with the
 # kernel's binfmt_misc, which is the host's too: an entry that was not there
 # before goes at the end, as do the mounts (undone here as well, though the
