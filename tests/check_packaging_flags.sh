@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and the benchmarks with the flags that each family of
-# distributions gives its packages, as each spells them and exports them to
-# the build (CXXFLAGS, LDFLAGS), and runs the program: the dialogue and a
-# stop whose report names its line. (The benchmarks' references link no C
-# library either.)
+# Builds the program with the flags that each family of distributions gives
+# its packages, as each spells them and exports them to the build (CXXFLAGS,
+# LDFLAGS), and runs it: the dialogue and a stop whose report names its
+# line. (The whole tree, benchmarks included, is built with Fedora's flags by
+# the matrix-hardened preset that runs this.)
 #
 #   check_packaging_flags.sh SOURCE_DIR WORK_DIR STABWRITER [CMAKE_ARG...]
 #
@@ -34,8 +34,8 @@ for family in debian ubuntu fedora arch; do
   cxx=${family}_cxx ld=${family}_ld
   build=$work/$family
   if ! { CXXFLAGS="${!cxx}" LDFLAGS="${!ld}" cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=None \
-           -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=ON -DSOMMA_STABWRITER="$stabwriter" "$@" &&
-         cmake --build "$build"; } > "$build.log" 2>&1; then
+           -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF -DSOMMA_STABWRITER="$stabwriter" "$@" &&
+         cmake --build "$build" --target somma; } > "$build.log" 2>&1; then
     echo "$family: the build failed:"; tail -n 20 "$build.log"; failed=1; continue
   fi
   dialogue=$(printf '3\r\n4\r\n\r\n' | "$build/somma")
