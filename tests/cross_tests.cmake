@@ -50,7 +50,7 @@ if(NOT WIN32)
 endif()
 
 # One persistent wineserver, in a prefix of this build, for the whole run.
-# (The native 64-bit server serves wine32 too.)
+# (The native 64-bit server, wine64's, serves wine32 too.)
 find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver
   PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine REQUIRED)
 # No debugger is started for a program that crashes: the test fails at once
