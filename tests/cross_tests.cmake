@@ -49,10 +49,12 @@ if(NOT WIN32)
   return()
 endif()
 
-# One persistent wineserver, in a prefix of this build, for the whole run.
-# (The native 64-bit server, wine64's, serves wine32 too.)
-find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver
-  PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine REQUIRED)
+# One persistent wineserver, in a prefix of this build, for the whole run:
+# wine64's native server, which serves wine32 too, or else wine32's own,
+# which runs under qemu-i386 (Debian 12 names it wineserver32, later
+# releases keep it in the i386 directory).
+find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver wineserver32
+  PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib/i386-linux-gnu/wine REQUIRED)
 # No debugger is started for a program that crashes: the test fails at once
 # instead of waiting for one.
 set(_wine_disabled winedbg.exe)
