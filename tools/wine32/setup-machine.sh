@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares this machine, as root, to run the i686 Windows build: wine32 on
 # qemu-i386 user-mode emulation (this kernel cannot execute 32-bit x86 code
-# itself), and the i686 cross compiler for the preloaded fix of tools/wine32
+# itself), and the i686 cross compiler with its C library (which it only
+# recommends) for the preloaded fix of tools/wine32
 # (gcc -m32, from gcc-multilib, cannot be installed beside the Linux cross
 # compilers). Does nothing that is already done; where a step is refused it
 # says what is missing, in one line, and fails.
@@ -20,7 +21,7 @@ fi
 # (unstable).
 find_qemu() { command -v qemu-i386-static || command -v qemu-i386; }
 missing=()
-for package in wine32:i386 gcc-i686-linux-gnu; do
+for package in wine32:i386 gcc-i686-linux-gnu libc6-dev-i386-cross; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ] || ! find_qemu >/dev/null; then
