@@ -27,7 +27,7 @@ fedora_ld="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -
 arch_cxx="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3 -Wformat -Werror=format-security -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer -Wp,-D_GLIBCXX_ASSERTIONS -flto=auto -fstack-protector-strong -fPIE"
 arch_ld="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs -flto=auto -pie"
 
-rm -rf "$work"
+"$source_dir/tools/remove-tree.sh" "$work"
 mkdir -p "$work"
 failed=0
 for family in debian ubuntu fedora arch; do

@@ -20,7 +20,7 @@ unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 # Packages date their files from the commit, as a release does.
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797206400)
 
-rm -rf "$work"
+"$(dirname "$0")/../tools/remove-tree.sh" "$work"
 mkdir -p "$work"
 
 # copy_tree DEST: the source tree as git sees it, without builds.

@@ -39,6 +39,11 @@ fi
 
 binfmt=/proc/sys/fs/binfmt_misc
 if [ ! -e "$binfmt/register" ]; then
+  # Mounted only to register, in a mount namespace of this script's own: the
+  # entry is the kernel's, and the mount goes with the namespace.
+  if [ -z "${SETUP_MACHINE_NAMESPACE:-}" ]; then
+    SETUP_MACHINE_NAMESPACE=1 exec unshare --mount --propagation private -- bash "$0" "$@"
+  fi
   mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
     fail "binfmt_misc is not mounted at $binfmt and cannot be (no permission, or no binfmt_misc in this kernel)"
 fi
