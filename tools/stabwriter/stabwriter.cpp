@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,7 @@ struct Routine {
     std::uint64_t low = 0, high = 0;
     std::size_t ranges = 0;  // address ranges of a routine split into parts
     std::map<unsigned, std::uint64_t> line_start;      // lowest statement start per listed line
-    std::map<unsigned, std::uint64_t> unmarked_start;  // lowest row not marked as one
+    std::map<unsigned, std::set<std::uint64_t>> unmarked_rows;  // rows not marked as one
     std::optional<std::uint64_t> last_row;         // of the source, within the routine
     // Statements without rows listed first, whose record goes after that of
     // the statement that starts the routine.
@@ -127,11 +128,15 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
                 // A statement begins at its first row marked as a statement's
                 // start: other rows of its line may lie earlier, where the
                 // compiler moved an instruction of it into the statement
-                // before. A line with no row so marked begins at its first row.
+                // before. A line with no row so marked begins at one of its
+                // other rows (place_rowless_lines).
                 for (unsigned line : r.lines) {
                     if (row.Line != line) continue;
-                    auto& starts = row.IsStmt ? r.line_start : r.unmarked_start;
-                    auto [it, fresh] = starts.try_emplace(line, at);
+                    if (!row.IsStmt) {
+                        r.unmarked_rows[line].insert(at);
+                        continue;
+                    }
+                    auto [it, fresh] = r.line_start.try_emplace(line, at);
                     if (!fresh && at < it->second) it->second = at;
                 }
             }
@@ -146,7 +151,21 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
 // record is written before theirs.
 void place_rowless_lines(Routine& r) {
     if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
-    for (const auto& [line, at] : r.unmarked_start) r.line_start.try_emplace(line, at);
+    // A statement with rows, none marked as a statement's start, begins at
+    // its first row at or after the start of the statement listed before it,
+    // or at its first row if it has none there. (i686 mingw-w64 g++ 16 keeps
+    // the epilogue of somma's loop, rows of line 29 only, before line 23's
+    // other path with its return at line 27 and its own epilogue.)
+    std::uint64_t listed_before = r.low;
+    for (unsigned line : r.lines) {
+        if (const auto marked = r.line_start.find(line); marked != r.line_start.end()) {
+            listed_before = marked->second;
+        } else if (const auto rows = r.unmarked_rows.find(line); rows != r.unmarked_rows.end()) {
+            const auto at = rows->second.lower_bound(listed_before);
+            listed_before = at != rows->second.end() ? *at : *rows->second.begin();
+            r.line_start.emplace(line, listed_before);
+        }
+    }
     std::size_t leading = 0;
     while (leading < r.lines.size() && !r.line_start.count(r.lines[leading])) ++leading;
     if (leading < r.lines.size() && r.line_start.at(r.lines[leading]) == r.low) r.leading_rowless = leading;
