@@ -39,11 +39,9 @@ fi
 
 binfmt=/proc/sys/fs/binfmt_misc
 if [ ! -e "$binfmt/register" ]; then
-  # Mounted only to register, in a mount namespace of this script's own: the
-  # entry is the kernel's, and the mount goes with the namespace.
-  if [ -z "${SETUP_MACHINE_NAMESPACE:-}" ]; then
-    SETUP_MACHINE_NAMESPACE=1 exec unshare --mount --propagation private -- bash "$0" "$@"
-  fi
+  # Mounted where the system mounts it, and left so: the kernel drops every
+  # entry when the last mount of binfmt_misc goes (tried: Linux 6.18), and
+  # the entry registered here is for the machine's later runs.
   mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
     fail "binfmt_misc is not mounted at $binfmt and cannot be (no permission, or no binfmt_misc in this kernel)"
 fi
