@@ -217,7 +217,7 @@ done
 in_root 'for tool in g++ cmake ld; do $tool --version | head -n 1; done; apt-cache policy llvm-dev | sed -n 2p'
 
 step "$run_command"
-dialogue=$(in_root "cd /src && rm -rf build && printf '3\r\n4\r\n\r\n' | { $run_command; }") ||
+dialogue=$(in_root "cd /src && tools/remove-tree.sh build && printf '3\r\n4\r\n\r\n' | { $run_command; }") ||
   { printf '%s\n' "$dialogue"; fail "the run command failed"; }
 printf '%s\n' "$dialogue"
 case $dialogue in *"3 + 4 = 7") ;; *) fail "the run command did not give the dialogue 3 + 4 = 7" ;; esac
