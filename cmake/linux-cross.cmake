@@ -3,24 +3,12 @@
 # programs run here under qemu-user; the program and the tests are static.
 set(CMAKE_SYSTEM_NAME Linux)
 set(triple ${SOMMA_DEBIAN_TRIPLE})
+include(${CMAKE_CURRENT_LIST_DIR}/clang-target.cmake)
 # SOMMA_CLANG (clang, clang-19, ...) builds with clang for the machine
 # instead, with the cross compilers' libraries and the machine's binutils.
 set(SOMMA_CLANG "" CACHE STRING "clang to build with for the target machine, instead of its GNU cross compilers")
 if(SOMMA_CLANG)
-  # Only the program's own name changes: /opt/clang-19/bin/clang-19 gives
-  # /opt/clang-19/bin/clang++-19.
-  get_filename_component(_clang_dir ${SOMMA_CLANG} DIRECTORY)
-  get_filename_component(_clang_name ${SOMMA_CLANG} NAME)
-  string(REGEX REPLACE "^clang" "clang++" _clangxx ${_clang_name})
-  if(_clang_dir)
-    set(_clangxx ${_clang_dir}/${_clangxx})
-  endif()
-  set(CMAKE_C_COMPILER ${SOMMA_CLANG})
-  set(CMAKE_CXX_COMPILER ${_clangxx})
-  set(CMAKE_ASM_COMPILER ${SOMMA_CLANG})
-  foreach(lang C CXX ASM)
-    set(CMAKE_${lang}_COMPILER_TARGET ${triple})
-  endforeach()
+  somma_clang_for(${SOMMA_CLANG} ${triple})
   foreach(tool ar ranlib objcopy objdump strip addr2line nm)
     string(TOUPPER ${tool} TOOL)
     find_program(CMAKE_${TOOL} ${triple}-${tool} REQUIRED)
