@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "process.h"
 
@@ -186,36 +190,66 @@ TEST(Image, StrippedImageIsAtMost32KiB) {
     EXPECT_GT(size, 4 * 1024);
 }
 
-TEST(Image, WindowsImageIsSelfContainedConsoleBelow4GiB) {
-    if (!windows_program()) GTEST_SKIP() << "not a Windows image";
-    const std::string headers = shell(std::string(OBJDUMP) + " -p " + program_path());
-    // The import tables, up to the next part of the listing: the DLLs, and
-    // the functions named under each, a row each: the thunk's address, then
-    // the hint (binutils 2.44 on: an ordinal or <none>, then the hint in hex),
-    // then the name.
+// What a PE image asks of the Windows loader, read from its headers here:
+// binutils list imports differently from one version to the next, and 2.40
+// lists only the first of an ARM64 image's.
+struct PeImage {
     std::vector<std::string> dlls;
     std::set<std::string> functions;
-    std::smatch m;
-    const std::regex function_row("\\s+[0-9a-fA-F]+(\\s+(<none>|[0-9a-fA-F]+))+\\s+([A-Za-z_]\\w*)\\s*");
-    bool in_imports = false;
-    for (const std::string& line : lines_of(headers)) {
-        if (line.rfind("The Import Tables", 0) == 0) in_imports = true;
-        else if (!line.empty() && !std::isspace(static_cast<unsigned char>(line[0]))) in_imports = false;
-        else if (!in_imports) continue;
-        else if (std::regex_search(line, m, std::regex("DLL Name: (\\S+)"))) dlls.push_back(m[1]);
-        else if (!dlls.empty() && std::regex_match(line, m, function_row)) functions.insert(m[3]);
+    std::uint64_t image_base = 0;
+    unsigned dll_characteristics = 0, subsystem = 0;
+};
+
+PeImage read_pe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u = [&](std::size_t at, int bytes) {
+        if (at + bytes > f.size()) throw std::runtime_error("PE header past the end of " + path);
+        std::uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(f[at + i]);
+        return v;
+    };
+    const std::size_t pe = u(0x3C, 4), optional = pe + 24;
+    const bool wide = u(optional, 2) == 0x20B;
+    PeImage image;
+    image.image_base = wide ? u(optional + 24, 8) : u(optional + 28, 4);
+    image.subsystem = static_cast<unsigned>(u(optional + 68, 2));
+    image.dll_characteristics = static_cast<unsigned>(u(optional + 70, 2));
+    const std::size_t directories = optional + (wide ? 112 : 96);
+    const std::size_t sections = optional + u(pe + 20, 2), count = u(pe + 6, 2);
+    const auto offset_of = [&](std::uint64_t rva) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t sh = sections + 40 * i;
+            const std::uint64_t address = u(sh + 12, 4), size = std::max(u(sh + 8, 4), u(sh + 16, 4));
+            if (rva >= address && rva < address + size) return static_cast<std::size_t>(rva - address + u(sh + 20, 4));
+        }
+        throw std::runtime_error("an import outside every section of " + path);
+    };
+    const auto name_at = [&](std::uint64_t rva) { return std::string(f.c_str() + offset_of(rva)); };
+    const int thunk = wide ? 8 : 4;
+    for (std::size_t d = offset_of(u(directories + 8, 4)); u(d + 12, 4) != 0; d += 20) {
+        image.dlls.push_back(name_at(u(d + 12, 4)));
+        const std::uint64_t lookup = u(d, 4) ? u(d, 4) : u(d + 16, 4);
+        for (std::size_t t = offset_of(lookup); const std::uint64_t entry = u(t, thunk); t += thunk) {
+            if (entry >> (8 * thunk - 1)) image.functions.insert("#" + std::to_string(entry & 0xFFFF));  // by ordinal
+            else image.functions.insert(name_at((entry & 0x7FFFFFFF) + 2));  // past the hint
+        }
     }
+    return image;
+}
+
+TEST(Image, WindowsImageIsSelfContainedConsoleBelow4GiB) {
+    if (!windows_program()) GTEST_SKIP() << "not a Windows image";
+    const PeImage image = read_pe(program_path());
     // No C runtime: exactly the kernel32 functions the program calls.
-    EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll"}));
-    EXPECT_EQ(functions, (std::set<std::string>{"CloseHandle", "CreateFileA", "ExitProcess", "GetConsoleMode",
-                                                "GetConsoleOutputCP", "GetLastError", "GetModuleFileNameA",
-                                                "GetStdHandle", "ReadFile", "SetFilePointer", "VirtualQuery",
-                                                "WriteFile"}));
-    ASSERT_TRUE(std::regex_search(headers, m, std::regex("ImageBase\\s+([0-9a-fA-F]+)")));
-    EXPECT_LT(std::stoull(m[1], nullptr, 16), 1ull << 32);
-    ASSERT_TRUE(std::regex_search(headers, m, std::regex("DllCharacteristics\\s+([0-9a-fA-F]+)")));
-    EXPECT_EQ(std::stoul(m[1], nullptr, 16) & 0x20, 0u);  // no high-entropy ASLR
-    EXPECT_NE(headers.find("(Windows CUI)"), std::string::npos);
+    EXPECT_EQ(image.dlls, (std::vector<std::string>{"KERNEL32.dll"}));
+    EXPECT_EQ(image.functions, (std::set<std::string>{"CloseHandle", "CreateFileA", "ExitProcess", "GetConsoleMode",
+                                                      "GetConsoleOutputCP", "GetLastError", "GetModuleFileNameA",
+                                                      "GetStdHandle", "ReadFile", "SetFilePointer", "VirtualQuery",
+                                                      "WriteFile"}));
+    EXPECT_LT(image.image_base, 1ull << 32);
+    EXPECT_EQ(image.dll_characteristics & 0x20, 0u);  // no high-entropy ASLR
+    EXPECT_EQ(image.subsystem, 3u);                   // the console (CUI)
 }
 
 }  // namespace
