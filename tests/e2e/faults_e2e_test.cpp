@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <thread>
@@ -155,8 +156,11 @@ void expect_whole_dialogue_through(int out_write, int out_read) {
     std::string got;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     for (char block[1000]; got.size() < filler.size() + dialogue.size();) {
+        // Up to the deadline: an emulated program may take seconds to start.
         pollfd p{out_read, POLLIN, 0};
-        ASSERT_EQ(poll(&p, 1, 1000), 1) << "after " << got.size() << " bytes";
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        ASSERT_EQ(poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0))), 1)
+            << "after " << got.size() << " bytes";
         const ssize_t n = read(out_read, block, sizeof block);
         ASSERT_GT(n, 0) << strerror(errno) << " after " << got.size() << " bytes";
         got.append(block, static_cast<std::size_t>(n));

@@ -19,10 +19,11 @@ std::string shown(const std::string& bytes) {
     return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
 }
 
-// Reads until the screen shows `text`, for at most 5 seconds.
+// Reads until the screen shows `text`, for at most 30 seconds (a console
+// under wine on an emulated machine answers a key in seconds).
 ::testing::AssertionResult shows(int screen, const std::string& text) {
     std::string seen;
-    for (int i = 0; i < 50 && shown(seen).find(text) == std::string::npos; ++i) seen += read_until(screen, text, 100ms);
+    for (int i = 0; i < 300 && shown(seen).find(text) == std::string::npos; ++i) seen += read_until(screen, text, 100ms);
     if (shown(seen).find(text) != std::string::npos) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the screen shows only " << ::testing::PrintToString(seen);
 }
