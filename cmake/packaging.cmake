@@ -50,7 +50,12 @@ set(CPACK_PACKAGE_DESCRIPTION "An interactive console program that talks Italian
 numbers, adds them by counting from the first one, one step at a time, and
 writes the equation. A run-time error names the function, source line and
 file of each calling frame, read from a line table in the program's own file.")
-set(CPACK_PACKAGE_FILE_NAME somma-${PROJECT_VERSION}-${_system}-${SOMMA_MACHINE})
+# The machine as its users know it: the build's name, unless the machine
+# names itself otherwise for this system (machine.cmake).
+if(NOT SOMMA_PACKAGE_MACHINE)
+  set(SOMMA_PACKAGE_MACHINE ${SOMMA_MACHINE})
+endif()
+set(CPACK_PACKAGE_FILE_NAME somma-${PROJECT_VERSION}-${_system}-${SOMMA_PACKAGE_MACHINE})
 # What stripping takes, the install writes back: the line table.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalize_staged.cmake)

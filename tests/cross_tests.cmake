@@ -8,11 +8,14 @@ include(ExternalProject)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   if(WIN32)
     message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run the program under wine, which this "
-                        "machine lacks: for i686 run tools/wine32/setup-machine.sh as root, for x86-64 install "
-                        "wine64; or configure with -DSOMMA_TESTS=OFF")
+                        "machine lacks: ${SOMMA_WINE_SETUP}; or configure with -DSOMMA_TESTS=OFF")
   endif()
   message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run under qemu-user, which this machine lacks: "
                       "install qemu-user; or configure with -DSOMMA_TESTS=OFF")
+endif()
+if(SOMMA_TEST_TOOLS_MISSING)
+  message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests read its images with tools this machine "
+                      "lacks: ${SOMMA_TEST_TOOLS_MISSING}; or configure with -DSOMMA_TESTS=OFF")
 endif()
 # The program is static everywhere: the emulator's program alone runs it,
 # without any options the emulator setting may carry.
@@ -25,8 +28,8 @@ ExternalProject_Add(e2e_host
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
              -DSOMMA_EXE=$<TARGET_FILE:somma> -DSOMMA_EMULATOR=${_program_emulator}
              -DSOMMA_PROGRAM_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-             -DSOMMA_OBJCOPY=${CMAKE_OBJCOPY} -DSOMMA_OBJDUMP=${CMAKE_OBJDUMP} -DSOMMA_STRIP=${CMAKE_STRIP}
-             -DSOMMA_ADDR2LINE=${CMAKE_ADDR2LINE} -DSOMMA_NM=${CMAKE_NM}
+             -DSOMMA_OBJCOPY=${SOMMA_OBJCOPY} -DSOMMA_OBJDUMP=${SOMMA_OBJDUMP} -DSOMMA_STRIP=${SOMMA_STRIP}
+             -DSOMMA_ADDR2LINE=${SOMMA_ADDR2LINE} -DSOMMA_NM=${SOMMA_NM}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${_e2e_dir}/e2e_tests)
@@ -94,12 +97,16 @@ add_test(NAME wine.start
 add_test(NAME wine.stop COMMAND sh -c "${SOMMA_WINESERVER} -k || true")
 # The unit tests, under wine: the fake backend's suite, and the Win32 backend
 # on real handles.
-add_executable(win32_backend_tests unit/win32_backend_test.cpp ${PROJECT_SOURCE_DIR}/platform/win32/platform_win32.cpp)
-target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(win32_backend_tests PRIVATE GTest::gtest_main)
-add_test(NAME unit COMMAND unit_tests)
-add_test(NAME unit.win32_backend COMMAND win32_backend_tests)
-set_tests_properties(unit unit.win32_backend PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 600)
+set(_after_terminal e2e install.names_lines release.packages)
+if(SOMMA_TARGET_HAS_CXX_LIBRARY)
+  add_executable(win32_backend_tests unit/win32_backend_test.cpp ${PROJECT_SOURCE_DIR}/platform/win32/platform_win32.cpp)
+  target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(win32_backend_tests PRIVATE GTest::gtest_main)
+  add_test(NAME unit COMMAND unit_tests)
+  add_test(NAME unit.win32_backend COMMAND win32_backend_tests)
+  set_tests_properties(unit unit.win32_backend PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 600)
+  list(APPEND _after_terminal unit unit.win32_backend)
+endif()
 
 # The terminal tests first: once other wine programs have run, wine's console
 # on a fresh terminal drops the first keys typed.
@@ -110,4 +117,4 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_wine_env}")
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
 set_tests_properties(install.names_lines release.packages PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
-set_tests_properties(e2e install.names_lines release.packages unit unit.win32_backend PROPERTIES DEPENDS e2e.terminal)
+set_tests_properties(${_after_terminal} PROPERTIES DEPENDS e2e.terminal)
