@@ -80,18 +80,20 @@ fi
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"
 
 # A set-up script run inside (win32's) may register an emulator with the
-# kernel's binfmt_misc, which is the host's too: an entry that was not there
-# before goes at the end, as do the mounts (undone here as well, though the
+# kernel's binfmt_misc, which is the host's too: an entry that appeared
+# while an install line ran goes at the end (never one of this project's
+# own, named somma-..., which its other tools add and remove themselves
+# while this runs), as do the mounts (undone here as well, though the
 # namespace takes them with it).
 binfmt=/proc/sys/fs/binfmt_misc
 [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
-binfmt_before=$(ls "$binfmt" 2>/dev/null || true)
+binfmt_entries() { ls "$binfmt" 2>/dev/null | grep -vx -e register -e status -e 'somma-.*' || true; }
+binfmt_added=()
 mounted=()
 cleanup() {
   local i entry
-  for entry in "$binfmt"/*; do
-    case $entry in */register | */status | "$binfmt/*") continue ;; esac
-    grep -qxF "${entry##*/}" <<<"$binfmt_before" || echo -1 > "$entry" 2>/dev/null || true
+  for entry in "${binfmt_added[@]}"; do
+    echo -1 > "$binfmt/$entry" 2>/dev/null || true
   done
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount -l "${mounted[i]}" 2>/dev/null || true
@@ -120,8 +122,12 @@ step "apt-get update"
 in_root "apt-get update -q" >/dev/null
 for line in "${installs[@]}"; do
   step "$line"
+  before=$(binfmt_entries)
   # Without recommended packages: the fewest a user can have.
   in_root "cd /src && ${line/apt-get install/apt-get install -y -q --no-install-recommends}" >/dev/null
+  while read -r entry; do
+    [ -n "$entry" ] && ! grep -qxF "$entry" <<<"$before" && binfmt_added+=("$entry")
+  done < <(binfmt_entries)
 done
 in_root 'for tool in g++ cmake ld; do $tool --version | head -n 1; done; apt-cache policy llvm-dev | sed -n 2p'
 
