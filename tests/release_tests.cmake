@@ -1,6 +1,6 @@
 # A release: the program and its packages are the same bytes from any build
-# of one commit (built twice here, in Release too), and each package holds
-# what a user installs. Sanitizer builds are no release.
+# of one commit (built twice here, natively in Release too), and each
+# package holds what a user installs. Sanitizer builds are no release.
 if(SOMMA_SANITIZE)
   return()
 endif()
@@ -17,7 +17,13 @@ if(CMAKE_TOOLCHAIN_FILE)
     list(APPEND _build_args -DSOMMA_CLANG=${SOMMA_CLANG})
   endif()
 endif()
-set(_build_types ${CMAKE_BUILD_TYPE} Release)
+# The build's own type, and natively Release too: a Release build differs
+# only in its flags, the same on every machine, and a cross build would
+# build the program twice more for nothing new.
+set(_build_types ${CMAKE_BUILD_TYPE})
+if(NOT CMAKE_CROSSCOMPILING)
+  list(APPEND _build_types Release)
+endif()
 list(REMOVE_DUPLICATES _build_types)
 add_test(NAME release.reproducible
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
