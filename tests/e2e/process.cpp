@@ -19,6 +19,12 @@ namespace e2e {
 
 const char* program_path() { return SOMMA_EXE; }
 const char* emulator() { return SOMMA_EMULATOR; }
+const char* const OBJCOPY = SOMMA_OBJCOPY;
+const char* const OBJDUMP = SOMMA_OBJDUMP;
+const char* const STRIP = SOMMA_STRIP;
+const char* const ADDR2LINE = SOMMA_ADDR2LINE;
+const char* const NM = SOMMA_NM;
+const char* const PROGRAM_BUILD_TYPE = SOMMA_PROGRAM_BUILD_TYPE;
 
 bool windows_program() {
     std::ifstream in(program_path(), std::ios::binary);

@@ -16,6 +16,15 @@ using namespace std::chrono_literals;
 // otherwise).
 const char* program_path();
 const char* emulator();
+// The binutils of the program's format, and the build type it was built
+// with. Only process.cpp is told these, so that the other sources compile
+// the same for every target.
+extern const char* const OBJCOPY;
+extern const char* const OBJDUMP;
+extern const char* const STRIP;
+extern const char* const ADDR2LINE;
+extern const char* const NM;
+extern const char* const PROGRAM_BUILD_TYPE;
 // True when the program is a Windows executable (run under the emulator).
 bool windows_program();
 // The program file's name without its directory.
