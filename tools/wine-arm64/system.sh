@@ -18,8 +18,11 @@ wine_arm64_release=bookworm
 binfmt=/proc/sys/fs/binfmt_misc
 # The entry this project registers, under its own name.
 binfmt_entry=$binfmt/somma-aarch64
-# 64-bit little-endian ELF executables (static or dynamic) for aarch64.
-binfmt_magic=7f454c460201010000000000000000000200b700
+# 64-bit little-endian ELF executables (static or dynamic) for aarch64, as
+# binfmt_misc is told them and as it lists them.
+binfmt_magic='\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00'
+binfmt_mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+binfmt_magic_listed=$(printf '%b' "$binfmt_magic" | od -An -tx1 | tr -d ' \n')
 
 require_system() {
   local state=""
@@ -34,7 +37,7 @@ aarch64_registered() {
   local entry
   for entry in "$binfmt"/*; do
     case $entry in */register | */status) continue ;; esac
-    [ -f "$entry" ] && grep -qx enabled "$entry" && grep -qx "magic $binfmt_magic" "$entry" &&
+    [ -f "$entry" ] && grep -qx enabled "$entry" && grep -qx "magic $binfmt_magic_listed" "$entry" &&
       grep -q '^flags: .*F' "$entry" && return 0
   done 2>/dev/null
   return 1
@@ -51,9 +54,7 @@ register_aarch64() {
   local qemu
   qemu=$(command -v qemu-aarch64-static || command -v qemu-aarch64) ||
     wine_arm64_fail "qemu-aarch64 is not installed (qemu-user-static or qemu-user)"
-  local magic='\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00'
-  local mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  printf '%s' ":${binfmt_entry##*/}:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null ||
+  printf '%s' ":${binfmt_entry##*/}:M::$binfmt_magic:$binfmt_mask:$qemu:F" > "$binfmt/register" 2>/dev/null ||
     wine_arm64_fail "cannot register qemu-aarch64 with binfmt_misc: run as root, or register it (qemu-user-binfmt)"
   registered_here=1
 }

@@ -47,9 +47,7 @@ endif()
 set(CMAKE_CXX_FLAGS_INIT "-nostdlibinc -isystem ${_mingw_cxx} -isystem ${_mingw_cxx}/x86_64-w64-mingw32 -isystem /usr/x86_64-w64-mingw32/include")
 # Nothing links a C runtime: CMake's own trial links would fail.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "")
 set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 # No C++ library for the machine: the tests that need GoogleTest are not
 # built for it.
 set(SOMMA_TARGET_HAS_CXX_LIBRARY OFF)
