@@ -1,5 +1,5 @@
 # Shared by the tools that make a Debian system as root (sourced): the
-# mirror to make it from, and the claim on its directory.
+# mirror to make it from, the claim on its directory, and its mark.
 
 # The mirror of the Debian archive that this machine's apt reads, never a
 # security, updates or backports archive, nor a third party's archive: its
@@ -84,21 +84,31 @@ find_mirror() {
   done < <(apt_sources)
 }
 
+# The mark of a system made by these tools, ROOT/.somma-debian: what it is
+# made of (WHAT: a release, with its architecture where it is not the
+# machine's), then "WHAT complete" once made.
+# mark_system ROOT WHAT [complete]
+mark_system() { echo "$2${3:+ $3}" > "$1/.somma-debian"; }
+# read_mark ROOT: sets made_what and made_state (empty where there is no
+# mark, or it is unfinished).
+read_mark() {
+  made_what="" made_state=""
+  [ -f "$1/.somma-debian" ] || return 0
+  read -r made_what made_state < "$1/.somma-debian" || true
+}
+
 # claim_system ROOT WHAT VARIABLE: ROOT must be a system that the calling
-# tool made of WHAT (a release, with its architecture where it is not the
-# machine's), marked so in ROOT/.somma-debian ("WHAT", then "WHAT complete"
-# once made), or new or empty. An unfinished one (a run that ended midway)
-# is removed, to be made anew. Sets made_state ("complete" or empty); fails,
-# in one line that names VARIABLE, on anything else.
+# tool made of WHAT, or new or empty. An unfinished one (a run that ended
+# midway) is removed, to be made anew. Sets made_state ("complete" or
+# empty); fails, in one line that names VARIABLE, on anything else.
 claim_system() {
-  local root=$1 what=$2 variable=$3 mark=$1/.somma-debian made_what=""
-  made_state=""
-  if [ -f "$mark" ]; then
-    read -r made_what made_state < "$mark" || true
+  local root=$1 what=$2 variable=$3
+  read_mark "$root"
+  if [ -f "$root/.somma-debian" ]; then
     [ "$made_what" = "$what" ] ||
       fail "$root holds Debian ${made_what:-(unknown)}, not $what: give $variable another directory"
   elif [ -e "$root" ] && { [ ! -d "$root" ] || [ -n "$(ls -A "$root")" ]; }; then
-    fail "$root is not a system this tool made (it has no $mark): give $variable a new or empty directory"
+    fail "$root is not a system this tool made (it has no $root/.somma-debian): give $variable a new or empty directory"
   fi
   if [ "$made_state" != complete ]; then
     "$source_dir/tools/remove-tree.sh" "$root" || exit 1

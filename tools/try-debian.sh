@@ -28,9 +28,6 @@ presets=("$@")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 root=$(realpath -m -- "${SOMMA_DEBIAN_DIR:-/var/tmp/somma-debian/$release}")
 [ "$root" != / ] || fail "SOMMA_DEBIAN_DIR may not be /"
-# The mark of a system this tool made: its release, then "complete" once
-# debootstrap has finished.
-mark=$root/.somma-debian
 remove_tree() { "$source_dir/tools/remove-tree.sh" "$1" || exit 1; }
 # shellcheck source=tools/debian-system.sh
 . "$source_dir/tools/debian-system.sh"
@@ -71,10 +68,10 @@ if [ "$made_state" != complete ]; then
   [ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources; set SOMMA_DEBIAN_MIRROR"
   step "debootstrap from $mirror"
   mkdir -p "$root"
-  echo "$release" > "$mark"
+  mark_system "$root" "$release"
   debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
     { tail -n 20 "$root.debootstrap.log" >&2; fail "debootstrap of $release failed"; }
-  echo "$release complete" > "$mark"
+  mark_system "$root" "$release" complete
 fi
 # Unstable's index can be older than its validity date says.
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"

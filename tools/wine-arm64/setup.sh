@@ -18,8 +18,6 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=tools/wine-arm64/system.sh
 . "$source_dir/tools/wine-arm64/system.sh"
 fail() { wine_arm64_fail "$@"; }
-# shellcheck source=tools/debian-system.sh
-. "$source_dir/tools/debian-system.sh"
 
 [ "$(id -u)" = 0 ] || fail "setup.sh must run as root (debootstrap, chroot, binfmt_misc)"
 root=$wine_arm64_root
@@ -41,7 +39,7 @@ command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get
 mirror=${SOMMA_DEBIAN_MIRROR:-$(find_mirror)}
 [ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources; set SOMMA_DEBIAN_MIRROR"
 mkdir -p "$root"
-echo "$what" > "$root/.somma-debian"
+mark_system "$root" "$what"
 log=$root.debootstrap.log
 echo "wine-arm64: debootstrap of $what with wine64 from $mirror (log: $log)"
 debootstrap --arch=arm64 --foreign --variant=minbase --include=wine64 \
@@ -52,5 +50,5 @@ trap unregister_if_registered_here EXIT
 trap 'exit 130' INT TERM HUP
 chroot "$root" /debootstrap/debootstrap --second-stage >>"$log" 2>&1 ||
   { tail -n 20 "$log" >&2; fail "debootstrap's second stage failed"; }
-echo "$what complete" > "$root/.somma-debian"
+mark_system "$root" "$what" complete
 echo "wine-arm64: the arm64 system with wine in $root is ready"

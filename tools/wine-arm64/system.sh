@@ -13,6 +13,8 @@
 wine_arm64_fail() { echo "wine-arm64: $*" >&2; exit 1; }
 
 wine_arm64_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/debian-system.sh
+. "$wine_arm64_tools/../debian-system.sh"
 wine_arm64_root=$(realpath -m -- "${SOMMA_WINE_ARM64_DIR:-/var/tmp/somma-wine-arm64}")
 wine_arm64_release=bookworm
 binfmt=/proc/sys/fs/binfmt_misc
@@ -25,9 +27,8 @@ binfmt_mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xf
 binfmt_magic_listed=$(printf '%b' "$binfmt_magic" | od -An -tx1 | tr -d ' \n')
 
 require_system() {
-  local state=""
-  [ -f "$wine_arm64_root/.somma-debian" ] && read -r _ state < "$wine_arm64_root/.somma-debian"
-  [ "$state" = complete ] ||
+  read_mark "$wine_arm64_root"
+  [ "$made_state" = complete ] ||
     wine_arm64_fail "no arm64 system with wine in $wine_arm64_root: make it with tools/wine-arm64/setup.sh (as root)"
 }
 
