@@ -73,6 +73,9 @@ list(JOIN _wine_disabled "," _wine_disabled)
 set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=${_wine_disabled}=d)
 set(_wine_needs "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND _wine_env WINEARCH=win32)
+endif()
+if(SOMMA_WINE32_FIXES)
   # wine32 under qemu-i386 starts in a fraction of a second, and its
   # threads survive their page faults, only with the preloaded fixes of
   # tools/wine32 ("$LIB": the empty 64-bit library of the same name reaches
@@ -85,7 +88,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${_wine32_dir}/check_fixes)
-  list(APPEND _wine_env WINEARCH=win32 "LD_PRELOAD=${_wine32_dir}/$LIB/libqemu_i386_fixes.so")
+  list(APPEND _wine_env "LD_PRELOAD=${_wine32_dir}/$LIB/libqemu_i386_fixes.so")
   add_test(NAME wine32.qemu_fixes COMMAND ${_wine32_dir}/check_fixes)
   set_tests_properties(wine32.qemu_fixes PROPERTIES FIXTURES_SETUP wine32_fix ENVIRONMENT "${_wine_env}")
   set(_wine_needs wine32_fix)
