@@ -37,23 +37,6 @@ if [ ${#missing[@]} -gt 0 ] || ! find_qemu >/dev/null; then
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
 fi
 
-binfmt=/proc/sys/fs/binfmt_misc
-if [ ! -e "$binfmt/register" ]; then
-  # Mounted where the system mounts it, and left so: the kernel drops every
-  # entry when the last mount of binfmt_misc goes (tried: Linux 6.18), and
-  # the entry registered here is for the machine's later runs.
-  mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
-    fail "binfmt_misc is not mounted at $binfmt and cannot be (no permission, or no binfmt_misc in this kernel)"
-fi
-
-# 32-bit x86 ELF executables, run by qemu-i386; F: the interpreter is opened
-# now, so that it works inside other mount namespaces and chroots too.
-if [ ! -e "$binfmt/qemu-i386" ]; then
-  qemu=$(find_qemu) || fail "neither qemu-i386-static nor qemu-i386 is installed"
-  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  printf '%s' ":qemu-i386:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null ||
-    fail "cannot register qemu-i386 with binfmt_misc (no permission to write $binfmt/register)"
-fi
-grep -qx enabled "$binfmt/qemu-i386" || fail "the qemu-i386 entry of binfmt_misc is disabled"
+# 32-bit x86 programs run by qemu-i386, registered to last.
+"$(dirname "$0")/../binfmt.sh" --keep i386 || exit 1
 echo "setup-machine: wine32 on qemu-i386 is ready"

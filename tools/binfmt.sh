@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Registers qemu-user with the kernel's binfmt_misc, as root, so that the
+# programs of another machine run: the one tool of this project that does.
+#
+#   tools/binfmt.sh MACHINE COMMAND [ARG...]   for COMMAND's run only
+#   tools/binfmt.sh --keep MACHINE             to last, as qemu-user-binfmt's do
+#   tools/binfmt.sh --check MACHINE            whether one is registered (status)
+#
+# MACHINE: aarch64 or i386. Where the machine has an enabled entry for those
+# programs that opens its interpreter beforehand (F), whoever made it, none
+# is made. A run's entry is somma-MACHINE-PID, removed when COMMAND ends, on
+# an interrupt or a TERM too; only a KILL of this script leaves it, until
+# `echo -1 > /proc/sys/fs/binfmt_misc/somma-MACHINE-PID` or a reboot. The
+# lasting entry is somma-MACHINE. No other entry is ever removed.
+# binfmt_misc is mounted where the system mounts it where it is not, and left
+# so: the kernel drops every entry when its last mount goes.
+set -euo pipefail
+
+fail() { echo "binfmt: $*" >&2; exit 1; }
+
+keep="" check=""
+case ${1:-} in
+  --keep) keep=1; shift ;;
+  --check) check=1; shift ;;
+esac
+[ $# -ge 1 ] && { [ -n "$keep$check" ] || [ $# -ge 2 ]; } ||
+  fail "usage: $0 MACHINE COMMAND [ARG...] | $0 --keep MACHINE | $0 --check MACHINE"
+machine=$1; shift
+
+# The programs of each machine, as binfmt_misc is told them: static and
+# dynamic ELF executables.
+case $machine in
+  aarch64)
+    magic='\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00'
+    mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff' ;;
+  i386)
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff' ;;
+  *) fail "no emulator known for $machine (aarch64, i386)" ;;
+esac
+binfmt=/proc/sys/fs/binfmt_misc
+# How binfmt_misc lists a magic: hexadecimal, without separators.
+magic_listed=$(printf '%b' "$magic" | od -An -tx1 | tr -d ' \n')
+
+# An enabled entry for these programs that opened its interpreter, whoever
+# made it; for a run, not another run's, which may go before this one ends.
+registered() {
+  local entry
+  for entry in "$binfmt"/*; do
+    case $entry in */register | */status) continue ;; esac
+    if [ -z "$keep$check" ]; then
+      case ${entry##*/} in somma-$machine-*) continue ;; esac
+    fi
+    [ -f "$entry" ] && grep -qx enabled "$entry" && grep -qx "magic $magic_listed" "$entry" &&
+      grep -q '^flags: .*F' "$entry" && return 0
+  done 2>/dev/null
+  return 1
+}
+
+run() {
+  if [ -n "$keep$check" ]; then exit 0; fi
+  exec "$@"
+}
+
+if findmnt -n -t binfmt_misc "$binfmt" >/dev/null && registered; then run "$@"; fi
+[ -z "$check" ] || exit 1
+[ "$(id -u)" = 0 ] ||
+  fail "no emulator for $machine programs is registered: run this as root, or install qemu-user-binfmt"
+# In a user namespace binfmt_misc would be one of its own, gone with it.
+[ "$(awk '{ print $1, $2, $3 }' /proc/self/uid_map)" = "0 0 4294967295" ] ||
+  fail "no emulator for $machine programs is registered, and none can be from a user namespace: register it on the machine itself (tools/binfmt.sh --keep $machine, as root)"
+if ! findmnt -n -t binfmt_misc "$binfmt" >/dev/null; then
+  mount -t binfmt_misc binfmt_misc "$binfmt" ||
+    fail "binfmt_misc is not mounted at $binfmt and cannot be (no binfmt_misc in this kernel?)"
+fi
+if registered; then run "$@"; fi
+
+qemu=$(command -v "qemu-$machine-static" || command -v "qemu-$machine") ||
+  fail "qemu-$machine is not installed (qemu-user-static, or qemu-user)"
+name=somma-$machine
+if [ -z "$keep" ]; then
+  name=$name-$$
+  trap 'echo -1 > "$binfmt/$name" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+fi
+# F: the interpreter is opened now, so that it is found in any mount
+# namespace or chroot.
+printf '%s' ":$name:M::$magic:$mask:$qemu:F" > "$binfmt/register" ||
+  fail "cannot register qemu-$machine with binfmt_misc"
+if [ -n "$keep" ]; then
+  echo "binfmt: $machine programs run under $qemu (entry $name, kept)"
+  exit 0
+fi
+status=0
+"$@" || status=$?
+exit "$status"
