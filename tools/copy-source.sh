@@ -4,10 +4,13 @@
 # tree the files git tracks that are still there and new ones not ignored,
 # elsewhere the whole tree. Names pass NUL-terminated, as they are.
 #
-#   copy-source.sh SOURCE_DIR DEST
+#   copy-source.sh SOURCE_DIR DEST      DEST -: a tar stream on standard output
 set -euo pipefail
 source_dir=$1 dest=$2
-mkdir -p "$dest"
+unpack() {
+    if [ "$dest" = - ]; then cat; else tar -C "$dest" -xf -; fi
+}
+[ "$dest" = - ] || mkdir -p "$dest"
 if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
     builds=()
     while IFS= read -r -d '' cache; do
@@ -19,7 +22,7 @@ if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard -- . "${builds[@]}" |
         while IFS= read -r -d '' file; do
             if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
-        done | tar --null -T - -cf -) | tar -C "$dest" -xf -
+        done | tar --null -T - -cf -) | unpack
 else
-    tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$dest" -xf -
+    tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | unpack
 fi

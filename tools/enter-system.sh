@@ -1,23 +1,20 @@
-# Inside a mount namespace of its own (run_in_system of system.sh):
-#   enter.sh ROOT DIRECTORY PROGRAM [ARG...]
-# binds in what the program reaches of this machine, then runs PROGRAM
-# chrooted into ROOT, in DIRECTORY.
+# Inside a mount namespace of its own (in_system of debian-system.sh):
+#   enter-system.sh ROOT DIRECTORY UID BINDS PROGRAM [ARG...]
+# binds in each directory of BINDS (":" between them) at its own path, then
+# runs PROGRAM chrooted into ROOT, in DIRECTORY, as UID.
 set -euo pipefail
-root=$1 directory=$2; shift 2
+root=$1 directory=$2 uid=$3 binds=$4; shift 4
 
-bind() {
-  local recursive=$1 dir=$2
-  [ "$dir" != / ] || return 0
-  case $dir in "$root" | "$root"/*) return 0 ;; esac
+IFS=: read -r -a dirs <<<"$binds"
+for dir in "${dirs[@]}"; do
+  [ -n "$dir" ] && [ -d "$dir" ] || continue
+  dir=$(realpath -- "$dir")
+  [ "$dir" != / ] || continue
+  case $dir in "$root" | "$root"/*) continue ;; esac
   mkdir -p "$root$dir"
-  mount "$recursive" "$dir" "$root$dir"
-}
-bind --rbind /proc
-bind --rbind /dev
-bind --rbind /tmp
-shares=()
-IFS=: read -r -a shares <<<"${SOMMA_WINE_ARM64_SHARE:-}"
-for dir in "${shares[@]}" "$directory"; do
-  [ -n "$dir" ] && [ -d "$dir" ] && bind --rbind "$(realpath -- "$dir")"
+  mount --rbind "$dir" "$root$dir"
 done
-exec unshare --root="$root" --wd="$directory" -- "$@"
+if [ "$uid" = 0 ]; then
+  exec unshare --root="$root" --wd="$directory" -- "$@"
+fi
+exec unshare --root="$root" --wd="$directory" --setuid "$uid" --setgid "$uid" -- "$@"

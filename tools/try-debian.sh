@@ -1,44 +1,41 @@
 #!/usr/bin/env bash
 # Tries the README as a new user of a Debian release would: a fresh minimal
-# system of that release (debootstrap, from the mirror this machine's apt
+# system of that release (mmdebstrap, from the mirror this machine's apt
 # already uses), the README's install lines inside it, then the README's run
 # command (a dialogue, and a stop that names its line), its test command, and
 # each preset named after the release.
 #
-#   tools/try-debian.sh RELEASE [PRESET...]      as root; RELEASE: bookworm, trixie, sid, ...
+#   tools/try-debian.sh RELEASE [PRESET...]      RELEASE: bookworm, trixie, sid, ...
+#   tools/try-debian.sh --remove RELEASE         removes its system
 #
-# The system is made in $SOMMA_DEBIAN_DIR (default /var/tmp/somma-debian/RELEASE)
-# and kept there: a second try of the same release reuses it, with the
-# source copied in anew. SOMMA_DEBIAN_MIRROR names another mirror.
-#
-# It is root's tool and keeps to its own: it refuses a directory it did not
-# make or that holds another release, mounts only inside a mount namespace
-# of its own (every mount goes with it, however the run ends, a kill
-# included), and removes nothing while something is mounted under it, then
-# only with --one-file-system (tools/remove-tree.sh).
+# It runs as an ordinary user with subordinate ids, or as root
+# (tools/debian-system.sh). The system is made in $SOMMA_DEBIAN_DIR (default
+# ${XDG_CACHE_HOME:-$HOME/.cache}/somma/debian-RELEASE) and kept there: a
+# second try of the same release reuses it, with the source copied in anew.
+# SOMMA_DEBIAN_MIRROR names another mirror. A preset whose programs need an
+# emulator (win32) needs it registered on this machine first
+# (tools/binfmt.sh --keep i386, as root).
 set -euo pipefail
 
 fail() { echo "try-debian: $*" >&2; exit 1; }
 
-[ $# -ge 1 ] || fail "usage: $0 RELEASE [PRESET...]"
+remove=""
+if [ "${1:-}" = --remove ]; then remove=1; shift; fi
+[ $# -ge 1 ] || fail "usage: $0 RELEASE [PRESET...] | $0 --remove RELEASE"
 release=$1; shift
 presets=("$@")
-[ "$(id -u)" = 0 ] || fail "must run as root (debootstrap, chroot and mounts)"
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-root=$(realpath -m -- "${SOMMA_DEBIAN_DIR:-/var/tmp/somma-debian/$release}")
-[ "$root" != / ] || fail "SOMMA_DEBIAN_DIR may not be /"
-remove_tree() { "$source_dir/tools/remove-tree.sh" "$1" || exit 1; }
+system_tool=try-debian
 # shellcheck source=tools/debian-system.sh
 . "$source_dir/tools/debian-system.sh"
-
-if [ -z "${SOMMA_TRY_DEBIAN_NAMESPACE:-}" ]; then
-  unshare --mount true 2>/dev/null || fail "cannot make a mount namespace of its own (unshare --mount)"
-  SOMMA_TRY_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private -- bash "$0" "$release" "${presets[@]}"
+system_init SOMMA_DEBIAN_DIR "debian-$release" "$release"
+if [ -n "$remove" ]; then
+  claim_system SOMMA_DEBIAN_DIR remove
+  exit 0
 fi
-
 # Ours but unfinished (a run ended midway): made anew.
-claim_system "$root" "$release" SOMMA_DEBIAN_DIR
+claim_system SOMMA_DEBIAN_DIR
 
 # The README's lines: the install line of each kind of build (marked by its
 # comment; it may run a set-up script of the project's before apt-get), the
@@ -62,55 +59,20 @@ done
 
 step() { printf '\n== try-debian %s: %s\n' "$release" "$*"; }
 
-if [ "$made_state" != complete ]; then
-  command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get install debootstrap)"
-  mirror=${SOMMA_DEBIAN_MIRROR:-$(find_mirror)}
-  [ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources; set SOMMA_DEBIAN_MIRROR"
-  step "debootstrap from $mirror"
-  mkdir -p "$root"
-  mark_system "$root" "$release"
-  debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
-    { tail -n 20 "$root.debootstrap.log" >&2; fail "debootstrap of $release failed"; }
-  mark_system "$root" "$release" complete
-fi
+[ "$made_state" = complete ] || make_system "$release"
+root=$system_root
 # Unstable's index can be older than its validity date says.
-echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99somma-valid-until"
-
-# A set-up script run inside (win32's) may register an emulator with the
-# kernel's binfmt_misc, which is the host's too: an entry that appeared
-# while an install line ran goes at the end (never one of this project's
-# own, named somma-..., which its other tools add and remove themselves
-# while this runs), as do the mounts (undone here as well, though the
-# namespace takes them with it).
-binfmt=/proc/sys/fs/binfmt_misc
-[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
-binfmt_entries() { ls "$binfmt" 2>/dev/null | grep -vx -e register -e status -e 'somma-.*' || true; }
-binfmt_added=()
-mounted=()
-cleanup() {
-  local i entry
-  for entry in "${binfmt_added[@]}"; do
-    echo -1 > "$binfmt/$entry" 2>/dev/null || true
-  done
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount -l "${mounted[i]}" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT
-for fs in proc sys dev dev/pts; do
-  mkdir -p "$root/$fs"
-  mount --bind "/$fs" "$root/$fs"
-  mounted+=("$root/$fs")
-done
+as_system_root sh -c 'echo "Acquire::Check-Valid-Until \"false\";" > "$1"' - "$root/etc/apt/apt.conf.d/99somma-valid-until"
 
 # The source as a clone would have it: the files git knows and new ones not
-# ignored, no build trees.
+# ignored, no build trees; unpacked as the system's root.
 step "copying the source"
-remove_tree "$root/src"
-"$source_dir/tools/copy-source.sh" "$source_dir" "$root/src"
+as_system_root "$source_dir/tools/remove-tree.sh" "$root/src"
+"$source_dir/tools/copy-source.sh" "$source_dir" - |
+  as_system_root sh -c 'mkdir "$1" && exec tar -C "$1" --no-same-owner -xf -' - "$root/src"
 
 in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  in_system root /sys / /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
     bash -c "$1"
 }
@@ -119,12 +81,8 @@ step "apt-get update"
 in_root "apt-get update -q" >/dev/null
 for line in "${installs[@]}"; do
   step "$line"
-  before=$(binfmt_entries)
   # Without recommended packages: the fewest a user can have.
   in_root "cd /src && ${line/apt-get install/apt-get install -y -q --no-install-recommends}" >/dev/null
-  while read -r entry; do
-    [ -n "$entry" ] && ! grep -qxF "$entry" <<<"$before" && binfmt_added+=("$entry")
-  done < <(binfmt_entries)
 done
 in_root 'for tool in g++ cmake ld; do $tool --version | head -n 1; done; apt-cache policy llvm-dev | sed -n 2p'
 

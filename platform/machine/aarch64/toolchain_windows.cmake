@@ -53,17 +53,21 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "")
 set(SOMMA_TARGET_HAS_CXX_LIBRARY OFF)
 
 # The tests run its programs under arm64 wine, in the arm64 Debian system
-# that tools/wine-arm64/setup.sh makes once, as root (its directory as this
-# configure found it). Without it they refuse to run.
+# that tools/wine-arm64/setup.sh makes once (its directory as this configure
+# found it). Without it they refuse to run.
 set(SOMMA_WINE_ARM64_DIR "$ENV{SOMMA_WINE_ARM64_DIR}" CACHE PATH
-    "The arm64 system with wine of tools/wine-arm64 (empty: /var/tmp/somma-wine-arm64)")
+    "The arm64 system with wine of tools/wine-arm64 (empty: the user's cache, somma/wine-arm64)")
 set(_system ${SOMMA_WINE_ARM64_DIR})
 if(NOT _system)
-  set(_system /var/tmp/somma-wine-arm64)
+  if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(_system $ENV{XDG_CACHE_HOME}/somma/wine-arm64)
+  else()
+    set(_system $ENV{HOME}/.cache/somma/wine-arm64)
+  endif()
 endif()
-set(SOMMA_WINE_SETUP "run tools/wine-arm64/setup.sh as root, which makes an arm64 Debian system with wine in ${_system}")
-if(EXISTS ${_system}/.somma-debian)
-  file(STRINGS ${_system}/.somma-debian _state)
+set(SOMMA_WINE_SETUP "run tools/binfmt.sh aarch64 tools/wine-arm64/setup.sh (as root, or tools/wine-arm64/setup.sh where qemu-aarch64 is registered), which makes an arm64 Debian system with wine in ${_system}")
+if(EXISTS ${_system}/mark)
+  file(STRINGS ${_system}/mark _state)
   if(_state MATCHES " complete$")
     get_filename_component(_tools ${CMAKE_CURRENT_LIST_DIR}/../../../tools/wine-arm64 ABSOLUTE)
     foreach(tool wine wineserver)
