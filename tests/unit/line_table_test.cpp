@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationLine, ::testing::Values(
     LineCase{"function_clears_line", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
                                       {N_SLINE, "", 3, 0}, {N_FUN, "g:F2", 0, 0x401100}, {N_SLINE, "", 7, 0x10}},
              0x401108, "  $00401108  g,  of p.c"},
+    // A line record counts from the function met last, even where that one
+    // lies past the address and another is chosen.
+    LineCase{"line_of_a_later_function", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
+                                          {N_SLINE, "", 3, 0x10}, {N_FUN, "g:F2", 0, 0x401100}, {N_SLINE, "", 99, 0x14}},
+             0x401018, "  $00401018  f,  line 3 of p.c"},
     LineCase{"included_file_clears_line", {{N_FUN, "f:F1", 0, 0x401000}, {N_SOL, "p.c", 0, 0x401000},
                                            {N_SLINE, "", 3, 0}, {N_SOL, "b.h", 0, 0x401010}, {N_SLINE, "", 9, 0x18}},
              0x401014, "  $00401014  f,  of b.h"},
@@ -441,8 +446,10 @@ TEST_P(ElfLayouts, FindsBaseAndSections) {
     for (bool wide : {true, false}) {
         for (bool big_endian : {false, true}) {
             const std::string f = test::elf_image(
-                0x400000, {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}, {".gnu_debuglink", "dddd"}}, wide,
-                big_endian, GetParam().layout);
+                0x400000,
+                {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}, {".gnu_debuglink", "dddd"},
+                 {".gnu_debuglinkX", "x"}},
+                wide, big_endian, GetParam().layout);
             ImageInfo info;
             ASSERT_TRUE(read(f, info));
             EXPECT_EQ(info.image_base, 0x400000u);
@@ -551,7 +558,8 @@ TEST_F(PeReader, FindsSectionsByExactNameWithLongNamesInBothWidths) {
         ImageInfo info;
         // ".stabstr" fills its eight bytes with no NUL; ".gnu_debuglink" is a long name.
         ASSERT_TRUE(read_pe(test::pe_image(0x400000, {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"},
-                                                       {".gnu_debuglink", "dddd"}, {".stab.long", "e"}},
+                                                       {".gnu_debuglink", "dddd"}, {".stab.long", "e"},
+                                                       {".gnu_debuglinkX", "x"}},
                                            wide),
                             info));
         EXPECT_EQ(info.image_base, 0x400000u);
