@@ -67,7 +67,15 @@ Routine parse_routine(const std::string& arg) {
     r.symbol = arg.substr(0, eq);
     r.stab_name = arg.substr(eq + 1, colon - eq - 1);
     std::istringstream lines(arg.substr(colon + 1));
-    for (std::string n; std::getline(lines, n, ',');) r.lines.push_back(static_cast<unsigned>(std::stoul(n)));
+    for (std::string n; std::getline(lines, n, ',');) {
+        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+            fail("bad routine argument '" + arg + "': '" + n + "' is no line number");
+        const unsigned long line = std::stoul(n);
+        // A line record holds its line in 16 bits.
+        if (line == 0 || line > 65535)
+            fail("routine " + r.symbol + ": line " + n + " lies outside 1 to 65535, the lines a record can hold");
+        r.lines.push_back(static_cast<unsigned>(line));
+    }
     if (r.lines.empty()) fail("routine " + r.symbol + " lists no lines");
     return r;
 }
