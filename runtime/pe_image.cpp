@@ -44,11 +44,15 @@ bool read_pe_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
         std::uint8_t sh[section_header_size];
         read_at(h, static_cast<std::uint32_t>(table_at + std::uint64_t{i} * section_header_size), sh, sizeof sh);
         FileSection s;
-        const std::uint32_t virtual_size = le32(sh + 8), raw_at = le32(sh + 20);
-        s.present = within(raw_at, virtual_size, size);
+        // The file holds the smaller of the virtual size and the raw size,
+        // which is rounded up to the file alignment; past it, memory is
+        // zeros. No raw data: uninitialized, nothing in the file.
+        const std::uint32_t virtual_size = le32(sh + 8), raw_size = le32(sh + 16), raw_at = le32(sh + 20);
+        const std::uint32_t in_file = virtual_size != 0 && virtual_size < raw_size ? virtual_size : raw_size;
+        s.present = raw_at != 0 && within(raw_at, in_file, size);
         if (!s.present) continue;
         s.offset = raw_at;
-        s.size = virtual_size;
+        s.size = in_file;
 
         SectionName name;
         if (sh[0] == '/') {

@@ -106,13 +106,27 @@ inline std::string elf_image(std::uint64_t base, const std::vector<Section>& sec
     return f;
 }
 
+// What the PE/COFF format leaves to the linker, for pe_image.
+struct PeLayout {
+    std::uint32_t pe_at = 0x80;          // where the DOS header's e_lfanew points
+    std::uint32_t directories = 16;      // data directories: the optional header's size
+    std::uint32_t symbols = 0;           // COFF symbols before the string table, 18 bytes each
+    std::uint32_t file_alignment = 1;    // each section's raw size and offset rounded up to it
+    std::uint32_t virtual_extra = 0;     // bytes of a section's virtual size past its raw data
+};
+
 // A PE file: DOS header, signature, file header, an optional header (PE32+
-// when `wide`) with the image base, the section table, section contents, and
-// a COFF string table for names longer than 8 bytes ("/" and its offset).
-inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true) {
-    const std::uint32_t pe_at = 0x80, optional_size = wide ? 240 : 224;
+// when `wide`) with the image base, the section table, section contents, the
+// COFF symbols and string table for names longer than 8 bytes ("/" and its
+// offset).
+inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sections, bool wide = true,
+                            const PeLayout& layout = {}) {
+    const auto align = [&](std::size_t n) {
+        return (n + layout.file_alignment - 1) / layout.file_alignment * layout.file_alignment;
+    };
+    const std::uint32_t pe_at = layout.pe_at, optional_size = (wide ? 112 : 96) + 8 * layout.directories;
     const std::uint32_t table_at = pe_at + 24 + optional_size;
-    std::uint32_t data_at = table_at + 40 * static_cast<std::uint32_t>(sections.size());
+    const std::size_t data_at = align(table_at + 40 * sections.size());
     std::string strings(4, '\0'), table, data;
     for (const Section& s : sections) {
         std::string name = s.name;
@@ -122,14 +136,15 @@ inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sect
         }
         name.resize(8, '\0');
         table += name;
-        put_le(table, s.bytes.size(), 4);                 // virtual size
-        put_le(table, 0x1000 * (1 + table.size() / 40), 4);  // virtual address
-        put_le(table, s.bytes.size(), 4);                 // raw size
-        put_le(table, data_at + data.size(), 4);          // raw data
+        put_le(table, s.bytes.size() + layout.virtual_extra, 4);  // virtual size
+        put_le(table, 0x1000 * (1 + table.size() / 40), 4);       // virtual address
+        put_le(table, align(s.bytes.size()), 4);                   // raw size
+        put_le(table, data_at + data.size(), 4);                   // raw data
         table += std::string(16, '\0');
         data += s.bytes;
+        data.resize(align(data.size()), '\0');
     }
-    const std::uint32_t symbols_at = data_at + static_cast<std::uint32_t>(data.size());
+    const std::size_t symbols_at = data_at + data.size();
     for (int i = 0; i < 4; ++i) strings[i] = static_cast<char>(strings.size() >> (8 * i));
 
     std::string f = "MZ" + std::string(0x3A, '\0');
@@ -139,8 +154,8 @@ inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sect
     put_le(f, wide ? 0x8664 : 0x14C, 2);
     put_le(f, sections.size(), 2);
     put_le(f, 0, 4);
-    put_le(f, symbols_at, 4);  // no symbols: the string table starts right there
-    put_le(f, 0, 4);
+    put_le(f, symbols_at, 4);
+    put_le(f, layout.symbols, 4);
     put_le(f, optional_size, 2);
     put_le(f, 0x22, 2);
     std::string optional;
@@ -148,7 +163,10 @@ inline std::string pe_image(std::uint64_t base, const std::vector<Section>& sect
     optional.resize(wide ? 24 : 28, '\0');
     put_le(optional, base, wide ? 8 : 4);
     optional.resize(optional_size, '\0');
-    return f + optional + table + data + strings;
+    f += optional + table;
+    f.resize(data_at, '\0');
+    // Symbols that are no section's name: their bytes are never read as one.
+    return f + data + std::string(18 * layout.symbols, '/') + strings;
 }
 
 struct Stab {

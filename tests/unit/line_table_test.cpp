@@ -572,6 +572,59 @@ TEST_F(PeReader, FindsSectionsByExactNameWithLongNamesInBothWidths) {
     EXPECT_EQ(info.image_base, 0x140000000ull);
 }
 
+// Layouts that the PE/COFF format allows, whatever mingw-w64's linker
+// writes: the signature anywhere e_lfanew points, fewer data directories,
+// COFF symbols before the string table, raw data rounded up to the file
+// alignment, and a virtual size past the raw data (zeros in memory, not in
+// the file: the section's bytes in the file are the smaller of the two).
+struct PeLayoutCase {
+    const char* name;
+    test::PeLayout layout;
+};
+
+void PrintTo(const PeLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class PeLayouts : public PeReader, public ::testing::WithParamInterface<PeLayoutCase> {};
+
+TEST_P(PeLayouts, FindsBaseAndSections) {
+    for (bool wide : {true, false}) {
+        const std::string f = test::pe_image(
+            0x400000,
+            {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}, {".gnu_debuglink", "dddd"},
+             {".gnu_debuglinkX", "x"}},
+            wide, GetParam().layout);
+        ImageInfo info;
+        ASSERT_TRUE(read_pe(f, info));
+        EXPECT_EQ(info.image_base, 0x400000u);
+        EXPECT_EQ(f.substr(info.stab.offset, info.stab.size), "ccc");
+        EXPECT_EQ(f.substr(info.stabstr.offset, info.stabstr.size), "bb");
+        EXPECT_EQ(f.substr(info.debuglink.offset, info.debuglink.size), "dddd");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeLayouts, ::testing::Values(
+    PeLayoutCase{"signature_after_dos_header", {0x40}},
+    PeLayoutCase{"six_data_directories", {0x80, 6}},
+    PeLayoutCase{"symbols_before_strings", {0x80, 16, 3}},
+    PeLayoutCase{"raw_data_file_aligned", {0x80, 16, 0, 0x200}},
+    PeLayoutCase{"virtual_size_past_raw_data", {0x80, 16, 0, 1, 0x100}},
+    PeLayoutCase{"all_but_the_virtual_size", {0xF8, 2, 5, 0x200}}));
+
+// A section with no bytes in the file (uninitialized data) is absent; one
+// whose virtual size is not set (as in object files) has its raw size.
+TEST_F(PeReader, SectionsByTheirRawData) {
+    constexpr std::size_t stab_header = 0x80 + 24 + 240;
+    std::string f = test::pe_image(0x400000, {{".stab", "ccc"}});
+    set(f, stab_header + 20, 0, 4);
+    ImageInfo info;
+    ASSERT_TRUE(read_pe(f, info));
+    EXPECT_FALSE(info.stab.present);
+    f = test::pe_image(0x400000, {{".stab", "ccc"}});
+    set(f, stab_header + 8, 0, 4);
+    ASSERT_TRUE(read_pe(f, info));
+    EXPECT_EQ(f.substr(info.stab.offset, info.stab.size), "ccc");
+}
+
 // Damage to a PE file: not an image, or sections left out; never a read
 // outside the file.
 TEST_F(PeReader, DamagedFiles) {
@@ -588,7 +641,7 @@ TEST_F(PeReader, DamagedFiles) {
     EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x98] = 0x07; f[0x99] = 0x01; }), info));  // unknown magic
     EXPECT_FALSE(read_pe(damaged([](std::string& f) { f[0x86] = '\xFF'; f[0x87] = '\xFF'; }), info));  // table past end
     // A section larger than the file, and a long name past the string table.
-    ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x188 + 8 + 3] = 0x7F; }), info));
+    ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x188 + 8 + 3] = f[0x188 + 16 + 3] = 0x7F; }), info));
     EXPECT_FALSE(info.stab.present);
     ASSERT_TRUE(read_pe(damaged([](std::string& f) { f[0x1B0 + 1] = '9'; f[0x1B0 + 2] = '9'; f[0x1B0 + 3] = '9'; }), info));
     EXPECT_TRUE(info.stab.present);
