@@ -10,7 +10,8 @@
 // directories away, as ours does); it becomes the table's directory and file
 // records. Each line's record stands at the lowest address where a DWARF
 // row of SOURCE marks the start of a statement of that line within the
-// routine (at its lowest row when none is so marked). A statement whose code
+// routine (when none is so marked, at its first row after the statement
+// listed before it: rows.cpp). A statement whose code
 // a compiler merged into a neighbour's has no row of its own: its record
 // stands where the statement listed before it begins, after that
 // statement's record; a first one stands at the routine's start, after the
@@ -38,25 +39,13 @@
 #include <string_view>
 #include <vector>
 
+#include "rows.h"
 #include "stab_table.h"
 
 namespace {
 
-struct Routine {
-    std::string symbol;
-    std::string stab_name;
-    std::vector<unsigned> lines;
-    std::uint64_t low = 0, high = 0;
-    std::size_t ranges = 0;  // address ranges of a routine split into parts
-    std::map<unsigned, std::uint64_t> line_start;      // lowest statement start per listed line
-    std::map<unsigned, std::set<std::uint64_t>> unmarked_rows;  // rows not marked as one
-    std::optional<std::uint64_t> last_row;         // of the source, within the routine
-    // Statements without rows listed first, whose record goes after that of
-    // the statement that starts the routine.
-    std::size_t leading_rowless = 0;
-};
-
-[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+using rows::fail;
+using rows::Routine;
 
 Routine parse_routine(const std::string& arg) {
     Routine r;
@@ -152,52 +141,13 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
     }
 }
 
-// Places the statements without rows of their own where the statement listed
-// before them begins (records are written in the listed order, so theirs comes
-// second and the lookup never takes it). Those listed first stand at the
-// routine's start; if the first statement with rows starts there too, its
-// record is written before theirs.
-void place_rowless_lines(Routine& r) {
-    if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
-    // A statement with rows, none marked as a statement's start, begins at
-    // its first row at or after the start of the statement listed before it,
-    // or at its first row if it has none there. (i686 mingw-w64 g++ 16 keeps
-    // the epilogue of somma's loop, rows of line 29 only, before line 23's
-    // other path with its return at line 27 and its own epilogue.)
-    std::uint64_t listed_before = r.low;
-    for (unsigned line : r.lines) {
-        if (const auto marked = r.line_start.find(line); marked != r.line_start.end()) {
-            listed_before = marked->second;
-        } else if (const auto rows = r.unmarked_rows.find(line); rows != r.unmarked_rows.end()) {
-            const auto at = rows->second.lower_bound(listed_before);
-            listed_before = at != rows->second.end() ? *at : *rows->second.begin();
-            r.line_start.emplace(line, listed_before);
-        }
-    }
-    std::size_t leading = 0;
-    while (leading < r.lines.size() && !r.line_start.count(r.lines[leading])) ++leading;
-    if (leading < r.lines.size() && r.line_start.at(r.lines[leading]) == r.low) r.leading_rowless = leading;
-    std::uint64_t previous = r.low;
-    for (unsigned line : r.lines) previous = r.line_start.try_emplace(line, previous).first->second;
-}
-
-// The order of a routine's records: as listed, but for statements without
-// rows that would stand before the one that starts the routine.
-std::vector<unsigned> record_order(const Routine& r) {
-    std::vector<unsigned> order = r.lines;
-    if (r.leading_rowless)
-        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless),
-                    order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless) + 1);
-    return order;
-}
-
 void check(std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
     for (Routine& r : routines) {
         if (r.ranges > 1)
             fail("routine " + r.symbol + " is split into " + std::to_string(r.ranges) +
                  " address ranges (hot and cold parts); compile its source with -fno-reorder-blocks-and-partition");
         if (r.high <= r.low) fail("routine " + r.symbol + " not found in the image's DWARF");
-        place_rowless_lines(r);
+        rows::place_rowless_lines(r);
         std::uint64_t previous = r.low;
         for (unsigned line : r.lines) {
             const std::uint64_t start = r.line_start.at(line);
@@ -244,7 +194,7 @@ stabs::Table build(const std::vector<Routine>& routines, const std::string& sour
     for (const Routine& r : routines) {
         t.add(stabs::N_FUN, r.stab_name, 0, value32(r.low));
         t.add(stabs::N_SOL, file, 0, value32(r.low));
-        for (unsigned line : record_order(r))
+        for (unsigned line : rows::record_order(r))
             t.add(stabs::N_SLINE, "", static_cast<std::uint16_t>(line),
                   value32(r.line_start.at(line) - r.low));
     }

@@ -1,0 +1,69 @@
+// The line-table tool's rules for where a statement begins, on rows made up
+// for them: a routine at 0x100 and the rows of its listed lines.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tools/stabwriter/rows.h"
+
+namespace {
+
+struct RowsCase {
+    const char* name;
+    std::vector<unsigned> lines;
+    std::map<unsigned, std::uint64_t> marked;                // a line's first row marked as a statement's start
+    std::map<unsigned, std::set<std::uint64_t>> unmarked;    // a line's other rows
+    std::map<unsigned, std::uint64_t> starts;
+    std::vector<unsigned> order;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaceStatements : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(PlaceStatements, StartsAndOrder) {
+    const RowsCase& c = GetParam();
+    rows::Routine r;
+    r.symbol = "f";
+    r.lines = c.lines;
+    r.low = 0x100;
+    r.high = 0x200;
+    r.line_start = c.marked;
+    r.unmarked_rows = c.unmarked;
+    r.last_row = 0x1F0;
+    rows::place_rowless_lines(r);
+    EXPECT_EQ(r.line_start, c.starts);
+    EXPECT_EQ(rows::record_order(r), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceStatements, ::testing::Values(
+    RowsCase{"marked", {2, 3}, {{2, 0x100}, {3, 0x110}}, {}, {{2, 0x100}, {3, 0x110}}, {2, 3}},
+    // return g(g(x)): line 3 unmarked throughout, a row of it at line 2's
+    // start, where line 2's record hides any other. Its calls follow, and
+    // their return points are line 3's.
+    RowsCase{"unmarked_with_a_row_at_the_start_before", {2, 3}, {{2, 0x100}}, {{3, {0x100, 0x108, 0x110}}},
+             {{2, 0x100}, {3, 0x108}}, {2, 3}},
+    // A loop's epilogue (line 29) placed before the other path (line 27).
+    RowsCase{"unmarked_with_rows_before_and_after", {23, 27, 29}, {{23, 0x100}, {27, 0x120}},
+             {{29, {0x110, 0x130}}}, {{23, 0x100}, {27, 0x120}, {29, 0x130}}, {23, 27, 29}},
+    RowsCase{"unmarked_with_rows_only_before", {2, 3}, {{2, 0x120}}, {{3, {0x110}}},
+             {{2, 0x120}, {3, 0x110}}, {2, 3}},
+    RowsCase{"unmarked_with_a_row_only_at_the_start_before", {2, 3}, {{2, 0x110}}, {{3, {0x110}}},
+             {{2, 0x110}, {3, 0x110}}, {2, 3}},
+    // Listed first, nothing stands before it: it may begin at the routine's start.
+    RowsCase{"first_unmarked_at_the_routine_start", {5, 6}, {{6, 0x110}}, {{5, {0x100, 0x104}}},
+             {{5, 0x100}, {6, 0x110}}, {5, 6}},
+    RowsCase{"without_rows_between", {6, 7, 8}, {{6, 0x100}, {8, 0x120}}, {},
+             {{6, 0x100}, {7, 0x100}, {8, 0x120}}, {6, 7, 8}},
+    // Listed first, it stands after the statement that starts the routine.
+    RowsCase{"without_rows_first", {4, 5, 6}, {{5, 0x100}, {6, 0x110}}, {},
+             {{4, 0x100}, {5, 0x100}, {6, 0x110}}, {5, 4, 6}}));
+
+TEST(PlaceStatements, RoutineWithoutRowsIsRefused) {
+    rows::Routine r;
+    r.symbol = "f";
+    r.lines = {2};
+    EXPECT_THROW(rows::place_rowless_lines(r), std::runtime_error);
+}
+
+}  // namespace
