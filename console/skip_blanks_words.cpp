@@ -1,6 +1,7 @@
-// Blank skipping one machine word at a time, for machines without 16-byte
-// vector registers (i686 without SSE2, riscv64 without V), where a vector of
-// bytes would be split into far more instructions than a word takes.
+// Blank skipping one machine word at a time: every machine's but x86-64's,
+// which has a vector version. Where a machine may lack 16-byte vector
+// registers (i686 without SSE2, riscv64 without V), a vector of bytes would
+// be split into far more instructions than a word takes.
 #include <bit>
 #include <cstring>
 

@@ -31,8 +31,8 @@ struct TextRec {
     TextOp TransferOp;  // input: refill; output: write out and empty
     TextOp FlushOp;     // run at the end of a write statement; may be absent
     PString<3> LineEnding;
-    // Aligned to a cache line, so that no vector load of blank skipping
-    // spans two lines.
+    // Aligned to a cache line: blank skipping that starts at a refilled
+    // buffer's first byte loads whole aligned vectors.
     alignas(64) std::uint8_t Buffer[TextBufferSize];
 };
 

@@ -1,7 +1,7 @@
 // The operating-system calls of the runtime, in the runtime's own terms.
 //
 // The console and runtime layers call only these functions. Each backend
-// (posix/, win32/, and the scripted fake/ used by the unit tests) defines
+// (linux/, win32/, and the scripted fake/ used by the unit tests) defines
 // all of them; the build links exactly one. Failures are reported the Windows
 // way: a false result, and the error number through last_error(), already
 // translated into a Windows error number by backends of other systems.

@@ -9,8 +9,8 @@ if(WIN32)
   # Windows names the machine ARM64: somma-VERSION-windows-arm64.zip.
   set(SOMMA_PACKAGE_MACHINE arm64)
   # Its unwind tables stay, as Windows expects of every ARM64 function:
-  # without them clang 19 and older save x30 below x29, and the frame
-  # register would not point at the pair {caller's frame, return address}.
+  # without them clang may save x30 below x29, and the frame register would
+  # not point at the pair {caller's frame, return address}.
   list(REMOVE_ITEM SOMMA_PROGRAM_FLAGS -fno-asynchronous-unwind-tables -fno-unwind-tables)
   set(_imports ${CMAKE_CURRENT_BINARY_DIR}/imports/libkernel32.a)
   add_custom_command(OUTPUT ${_imports}

@@ -4,8 +4,8 @@
 set(SOMMA_FRAME_LAYOUT ${SOMMA_MACHINE_DIR}/frame_record.h)
 add_compile_options(-mbackchain)
 set(SOMMA_DEBIAN_ARCHITECTURE s390x)
-# clang unrolls loops on IBM Z where it does not elsewhere, and its image
-# grew past 32 KiB (33,384 bytes; 25,360 without).
+# clang unrolls loops on IBM Z where it does not elsewhere, which takes its
+# image past 32 KiB.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fno-unroll-loops)
 endif()
