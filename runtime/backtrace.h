@@ -9,7 +9,7 @@ namespace sys {
 
 using CodeAddr = std::uintptr_t;
 // A frame holds the caller's frame address and the return address into it,
-// where the machine's frame layout says (platform/frame_record_at_fp.h, or
+// where the machine's frame layout says (platform/machine/generic/frame_record.h, or
 // the machine's own frame_record.h).
 using FrameAddr = std::uintptr_t;
 

@@ -11,7 +11,7 @@
 
 #include "platform/linux/errno_map.h"
 #include SOMMA_LINUX_SYSCALLS
-#include "platform/linux/file_offsets.h"
+#include "platform/machine/generic/linux/file_offsets.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/write.h"
 #include "harness.h"
-#include "platform/exe_entry.h"
+#include "platform/machine/generic/exe_entry.h"
 #include SOMMA_FRAME_LAYOUT
 
 namespace {

@@ -3,7 +3,7 @@
 // arguments in x0 to x4; the result, or -errno, comes back in x0.
 #pragma once
 
-#include "platform/linux/syscall_generic_numbers.h"
+#include "platform/machine/generic/linux/syscall_generic_numbers.h"
 
 namespace platform::linux_kernel {
 

@@ -3,7 +3,7 @@
 // sets the summary-overflow bit with a positive errno in r3, made -errno here.
 #pragma once
 
-#include "platform/linux/stat_record_wide.h"
+#include "platform/machine/generic/linux/stat_record_wide.h"
 
 namespace platform::linux_kernel {
 

@@ -3,7 +3,7 @@
 // arguments in a0 to a4; the result, or -errno, comes back in a0.
 #pragma once
 
-#include "platform/linux/syscall_generic_numbers.h"
+#include "platform/machine/generic/linux/syscall_generic_numbers.h"
 
 namespace platform::linux_kernel {
 

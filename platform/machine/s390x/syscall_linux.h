@@ -3,7 +3,7 @@
 // or -errno, comes back in r2.
 #pragma once
 
-#include "platform/linux/stat_record_wide.h"
+#include "platform/machine/generic/linux/stat_record_wide.h"
 
 namespace platform::linux_kernel {
 

@@ -4,7 +4,7 @@
 // overwrites rcx and r11.
 #pragma once
 
-#include "platform/linux/stat_record_wide.h"
+#include "platform/machine/generic/linux/stat_record_wide.h"
 
 namespace platform::linux_kernel {
 
