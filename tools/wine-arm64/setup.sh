@@ -20,6 +20,8 @@ fi
 claim_system SOMMA_WINE_ARM64_DIR
 if [ "$made_state" != complete ]; then
   require_emulator
+  # mmdebstrap checks with it that the machine runs arm64 programs.
+  command -v arch-test >/dev/null || fail "arch-test is not installed (apt-get install arch-test)"
   make_system --arch=arm64 --include=wine64 "$wine_arm64_release"
 fi
 echo "wine-arm64: the arm64 system with wine in $system_root is ready"
