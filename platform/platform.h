@@ -72,6 +72,9 @@ bool executable_path(char* path, std::size_t capacity);
 // absolute.
 std::size_t directory_length(const char* path);
 bool is_absolute_path(const char* path);
+// Where the system keeps programs' separate debug files ("/usr/lib/debug"),
+// without a separator at its end; nullptr where it has no such place.
+const char* debug_directory();
 
 // Opens an existing file for reading; others may go on reading and writing it.
 bool open_file(const char* path, Handle& h);

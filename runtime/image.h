@@ -19,6 +19,7 @@ struct ImageInfo {
     std::uint64_t image_base = 0;  // where the image asks to be loaded
     bool big_endian = false;       // the byte order of its headers and its line table
     FileSection stab, stabstr, debuglink;
+    FileSection build_id;  // the GNU build ID's note (ELF)
 };
 
 // Each reads the headers and section table of the open file `h` of `size`
@@ -38,9 +39,9 @@ constexpr bool within(std::uint64_t offset, std::uint64_t count, std::uint64_t s
 void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count);
 
 // The first bytes of a section's name: enough for the longest name looked
-// for, ".gnu_debuglink", with its NUL; zeros past what was read.
+// for, ".note.gnu.build-id", with its NUL; zeros past what was read.
 struct SectionName {
-    static constexpr std::uint32_t capacity = 15;
+    static constexpr std::uint32_t capacity = 19;
     char bytes[capacity] = {};
 };
 

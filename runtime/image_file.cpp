@@ -33,6 +33,7 @@ void note_section(ImageInfo& info, const SectionName& name, const FileSection& s
     if (is(".stab")) info.stab = section;
     else if (is(".stabstr")) info.stabstr = section;
     else if (is(".gnu_debuglink")) info.debuglink = section;
+    else if (is(".note.gnu.build-id")) info.build_id = section;
 }
 
 }  // namespace sys

@@ -289,4 +289,6 @@ std::size_t directory_length(const char* path) {
 
 bool is_absolute_path(const char* path) { return path[0] == '/'; }
 
+const char* debug_directory() { return "/usr/lib/debug"; }
+
 }  // namespace platform

@@ -107,4 +107,7 @@ bool is_absolute_path(const char* path) {
     return separator(path[0]) || (drive && separator(path[2]));
 }
 
+// Windows has no common place for programs' debug files.
+const char* debug_directory() { return nullptr; }
+
 }  // namespace platform

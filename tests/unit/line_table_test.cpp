@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -289,21 +290,47 @@ std::uint32_t crc_of(const std::string& bytes) {
 
 TEST(Crc32, StandardCheckValue) { EXPECT_EQ(crc_of("123456789"), 0xCBF43926u); }
 
-TEST(DebugFilePath, BesideTheExecutableOrAbsolute) {
+// Where a debug link's file is looked for: beside the executable (or as
+// named, when absolute), in .debug beside it, under the debug directory at
+// the executable's directory; never relative to the current directory.
+TEST(DebugFilePath, ThreePlacesNeverTheCurrentDirectory) {
+    struct Case {
+        const char* executable;
+        std::string name;
+        DebugPlace place;
+        std::string path;  // empty: no such place
+    };
+    using P = DebugPlace;
+    const std::string fits(54, 'x'), too_long(55, 'x');  // "/opt/app/", the name, its NUL: 64 bytes
+    for (const Case& c : std::vector<Case>{
+             {"/opt/app/prog", "prog.debug", P::beside, "/opt/app/prog.debug"},
+             {"/opt/app/prog", "prog.debug", P::dot_debug, "/opt/app/.debug/prog.debug"},
+             {"/opt/app/prog", "prog.debug", P::debug_directory, "/usr/lib/debug/opt/app/prog.debug"},
+             {"/opt/app/prog", "dbg/prog.debug", P::beside, "/opt/app/dbg/prog.debug"},
+             {"/opt/app/prog", "/srv/prog.debug", P::beside, "/srv/prog.debug"},
+             {"/opt/app/prog", "/srv/prog.debug", P::dot_debug, ""},
+             {"/opt/app/prog", "/srv/prog.debug", P::debug_directory, ""},
+             {"prog", "prog.debug", P::beside, ""},
+             {"prog", "prog.debug", P::dot_debug, ""},
+             {"prog", "prog.debug", P::debug_directory, ""},
+             {"bin/prog", "prog.debug", P::debug_directory, ""},
+             {"/opt/app/prog", "", P::beside, ""},
+             {"/opt/app/prog", fits, P::beside, "/opt/app/" + fits},
+             {"/opt/app/prog", too_long, P::beside, ""}}) {
+        char path[64];
+        const bool found = debug_file_path(c.executable, c.name.c_str(), c.place, path, sizeof path);
+        EXPECT_EQ(found ? std::string(path) : std::string(), c.path)
+            << c.executable << " " << c.name << " " << static_cast<int>(c.place);
+    }
+}
+
+TEST(BuildIdPath, UnderTheDebugDirectory) {
+    const std::uint8_t id[] = {0x94, 0x82, 0x1a, 0x0f};
     char path[64];
-    ASSERT_TRUE(debug_file_path("/opt/app/prog", "prog.debug", path, sizeof path));
-    EXPECT_STREQ(path, "/opt/app/prog.debug");
-    ASSERT_TRUE(debug_file_path("/opt/app/prog", "/usr/lib/debug/prog.debug", path, sizeof path));
-    EXPECT_STREQ(path, "/usr/lib/debug/prog.debug");
-    ASSERT_TRUE(debug_file_path("/opt/app/prog", "dbg/prog.debug", path, sizeof path));
-    EXPECT_STREQ(path, "/opt/app/dbg/prog.debug");  // under the executable's directory
-    EXPECT_FALSE(debug_file_path("prog", "prog.debug", path, sizeof path));  // never the current directory
-    EXPECT_FALSE(debug_file_path("prog", "dbg/prog.debug", path, sizeof path));
-    EXPECT_FALSE(debug_file_path("/opt/app/prog", "", path, sizeof path));
-    EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(70, 'x').c_str(), path, sizeof path));
-    // "/opt/app/", the name and its NUL: exactly the 64 bytes, then one more.
-    EXPECT_TRUE(debug_file_path("/opt/app/prog", std::string(54, 'x').c_str(), path, sizeof path));
-    EXPECT_FALSE(debug_file_path("/opt/app/prog", std::string(55, 'x').c_str(), path, sizeof path));
+    ASSERT_TRUE(build_id_path(id, sizeof id, path, sizeof path));
+    EXPECT_STREQ(path, "/usr/lib/debug/.build-id/94/821a0f.debug");
+    EXPECT_FALSE(build_id_path(id, sizeof id, path, std::strlen("/usr/lib/debug/.build-id/94/821a0f.debug")));
+    EXPECT_FALSE(build_id_path(id, 1, path, sizeof path));
 }
 
 class DebugLink : public Lookup {
@@ -369,6 +396,71 @@ TEST_F(DebugLink, NeverLooksInTheCurrentDirectory) {
     install_split("prog.debug", "prog.debug", true);
     EXPECT_EQ(line_for(0x401115), "  $00401115");
     for (const std::string& p : test::fake::state().opened) EXPECT_NE(p, "prog.debug");
+}
+
+// A distribution's debug package: found by the program's build ID under the
+// debug directory (Debian's -dbgsym), or by its link's name in .debug
+// beside the program or under the debug directory at the program's
+// directory (Fedora's -debuginfo); used only where it belongs to the
+// program, by the same build ID or the link's CRC.
+std::string build_id_note(const std::string& id, bool big_endian = false) {
+    std::string s;
+    test::put(s, 4, 4, big_endian);
+    test::put(s, id.size(), 4, big_endian);
+    test::put(s, 3, 4, big_endian);  // NT_GNU_BUILD_ID
+    s += std::string("GNU\0", 4) + id;
+    return s;
+}
+
+TEST_F(DebugLink, FoundByBuildIdUnderTheDebugDirectory) {
+    const std::string id("\x94\x82\x1a\x0f\x55", 5), path = "/usr/lib/debug/.build-id/94/821a0f55.debug";
+    const auto debug_with = [](const std::string& note) {
+        auto sections = test::stab_sections(program_table);
+        if (!note.empty()) sections.push_back({".note.gnu.build-id", note});
+        return test::native_image(0x400000, sections);
+    };
+    struct Case {
+        const char* name;
+        std::string debug_note;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"its own", build_id_note(id), "  $00401115  main,  line 36 of prog.c"},
+             {"another program's", build_id_note(std::string("\x94\x82\x1a\x0f\x56", 5)), "  $00401115"},
+             {"a shorter one", build_id_note(id.substr(0, 4)), "  $00401115"},
+             {"none", "", "  $00401115"}}) {
+        SetUp();
+        install(std::vector<Section>{{".note.gnu.build-id", build_id_note(id)}});
+        test::fake::state().files[path] = debug_with(c.debug_note);
+        EXPECT_EQ(line_for(0x401115), c.line) << c.name;
+    }
+    // A note that is no build ID is not looked up.
+    SetUp();
+    std::string note = build_id_note(id);
+    note[8] = 4;
+    install(std::vector<Section>{{".note.gnu.build-id", note}});
+    test::fake::state().files[path] = debug_with(note);
+    EXPECT_EQ(line_for(0x401115), "  $00401115");
+    EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
+}
+
+TEST_F(DebugLink, FoundByNameInDotDebugOrUnderTheDebugDirectory) {
+    for (const char* path : {"/bin/.debug/prog.dbg", "/usr/lib/debug/bin/prog.dbg"}) {
+        SetUp();
+        install_split("prog.dbg", path, true);
+        EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c") << path;
+        SetUp();
+        install_split("prog.dbg", path, false);
+        EXPECT_EQ(line_for(0x401115), "  $00401115") << path;
+    }
+}
+
+TEST_F(DebugLink, ProgramWithItsOwnTableOpensNoOther) {
+    auto sections = test::stab_sections(program_table);
+    sections.push_back({".gnu_debuglink", debuglink("prog.dbg", 0)});
+    install(sections);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+    EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
 }
 
 // A big-endian image (s390x) keeps its headers, its table's records and its
