@@ -12,11 +12,14 @@ dir=$(realpath -m -- "$1")
 [ "$dir" != / ] || { echo "remove-tree: refusing to remove /" >&2; exit 1; }
 [ -e "$dir" ] || [ -L "$dir" ] || exit 0
 
-# Mount points in mountinfo's fifth field, with \ooo octal escapes.
-while read -r _ _ _ _ point _; do
-  point=$(printf '%b' "${point//\\/\\0}")
+# Every mount point this namespace sees, as findmnt lists them raw (\xHH
+# escapes).
+points=$(findmnt --raw --noheadings --output TARGET) ||
+  { echo "remove-tree: cannot list the mounts (findmnt): nothing removed" >&2; exit 1; }
+while read -r point; do
+  point=$(printf '%b' "$point")
   case $point in
     "$dir" | "$dir"/*) echo "remove-tree: $point is mounted inside $dir: nothing removed" >&2; exit 1 ;;
   esac
-done < /proc/self/mountinfo
+done <<<"$points"
 rm -rf --one-file-system -- "$dir"
