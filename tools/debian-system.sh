@@ -137,7 +137,7 @@ make_system() {
   echo "${system_tool}: making Debian $system_what in $system_root from $mirror (log: $system_dir/log)"
   system_mark
   mmdebstrap --mode=unshare --variant=minbase "$@" - "$mirror" 2>"$system_dir/log" |
-    as_system_root sh -c 'mkdir -p "$1" && exec tar -C "$1" --numeric-owner --exclude=./dev/* -xpf -' - "$system_root" ||
+    as_system_root sh -c 'mkdir -p "$1" && exec tar -C "$1" --numeric-owner "--exclude=./dev/*" -xpf -' - "$system_root" ||
     { tail -n 20 "$system_dir/log" >&2; fail "mmdebstrap of $system_what failed"; }
   system_mark complete
   made_state=complete
