@@ -42,7 +42,7 @@ build() {
         done
         cd "$tree"
         # shellcheck disable=SC2086
-        cmake -S . -B out -DCMAKE_BUILD_TYPE="$type" -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF \
+        cmake -S . -B out -DCMAKE_BUILD_TYPE="$type" -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF -DSOMMA_MAP_PATHS=ON \
               -DSOMMA_STABWRITER="$stabwriter" $args > "$tree.log" 2>&1 &&
         cmake --build out >> "$tree.log" 2>&1 &&
         SOURCE_DATE_EPOCH=$epoch cpack --config out/CPackConfig.cmake -B out/packages >> "$tree.log" 2>&1

@@ -38,9 +38,10 @@ TEST(Image, BinutilsReadsOurRecords) {
         f >> text;
         records.push_back(type + " " + desc + " " + text);
     }
-    // The source's directory from the source tree: the same in every build.
-    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 dialogue/", "SO 0 somma.cpp", "FUN 0 SOMMA:F1",
-                                         "SOL 0 somma.cpp"};
+    // The source's directory from the source tree: the same in every build
+    // that maps its paths.
+    std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + std::string(SOURCE_NAME_PREFIX) + "dialogue/",
+                                         "SO 0 somma.cpp", "FUN 0 SOMMA:F1", "SOL 0 somma.cpp"};
     for (int line : {19, 21, 23, 24, 27, 29}) expected.push_back("SLINE " + std::to_string(line) + " ");
     expected.insert(expected.end(), {"FUN 0 main:F2", "SOL 0 somma.cpp"});
     for (int line : {34, 36, 37, 38, 39, 40, 42, 44, 45, 47}) expected.push_back("SLINE " + std::to_string(line) + " ");

@@ -25,6 +25,7 @@ const char* const STRIP = SOMMA_STRIP;
 const char* const ADDR2LINE = SOMMA_ADDR2LINE;
 const char* const NM = SOMMA_NM;
 const char* const PROGRAM_BUILD_TYPE = SOMMA_PROGRAM_BUILD_TYPE;
+const char* const SOURCE_NAME_PREFIX = SOMMA_SOURCE_NAME_PREFIX;
 
 bool windows_program() {
     std::ifstream in(program_path(), std::ios::binary);

@@ -25,6 +25,9 @@ extern const char* const STRIP;
 extern const char* const ADDR2LINE;
 extern const char* const NM;
 extern const char* const PROGRAM_BUILD_TYPE;
+// Before a source's path in the tree, as the program's debug information
+// names it: empty where the build maps the tree's paths away.
+extern const char* const SOURCE_NAME_PREFIX;
 // True when the program is a Windows executable (run under the emulator).
 bool windows_program();
 // The program file's name without its directory.

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The program as Fedora packages an upstream CMake project: a plain spec
+# file, built by rpmbuild with Fedora's debuginfo switches (debuginfo and
+# debugsource packages, unique debug names and build IDs, minidebuginfo), so
+# that find-debuginfo strips the program and moves its line table into the
+# -debuginfo package. The program from the package runs in a bare root of
+# its own (a user and mount namespace, /proc bound in), with and without the
+# -debuginfo package: with it the stop names its line. Exits 77 (skipped)
+# where rpmbuild, find-debuginfo or cpio is not installed.
+#
+#   check_rpm_package.sh SOURCE_DIR WORK
+set -euo pipefail
+source_dir=$1 work=$2
+
+for tool in rpmbuild find-debuginfo rpm2cpio cpio; do
+  command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
+done
+unshare --map-root-user --mount true 2>/dev/null || { echo "no user namespace can be made here: skipped"; exit 77; }
+
+"$source_dir/tools/remove-tree.sh" "$work"
+mkdir -p "$work/top/SOURCES"
+"$source_dir/tools/copy-source.sh" "$source_dir" "$work/somma-1.0.0"
+tar -C "$work" -czf "$work/top/SOURCES/somma-1.0.0.tar.gz" somma-1.0.0
+cat > "$work/somma.spec" <<'SPEC'
+Name:           somma
+Version:        1.0.0
+Release:        1
+Summary:        Adds two whole numbers by counting, in Italian
+License:        MIT
+Source0:        somma-1.0.0.tar.gz
+
+%description
+The test's package of somma.
+
+%prep
+%autosetup
+
+%build
+cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMMA_TESTS=OFF -DSOMMA_BENCHMARKS=OFF
+cmake --build build --parallel
+
+%install
+DESTDIR=%{buildroot} cmake --install build
+
+%files
+/usr/bin/somma
+/usr/share/man/man1/somma.1*
+/usr/share/doc/somma
+/usr/share/lintian/overrides/somma
+
+%debug_package
+SPEC
+# Fedora's switches (redhat-rpm-config), which Debian's rpm leaves unset.
+(cd "$work" && rpmbuild -bb --nodeps --define "_topdir $work/top" \
+  --define '_enable_debug_packages 1' --define '_debugsource_packages 1' \
+  --define '_unique_debug_names 1' --define '_unique_debug_srcs 1' --define '_unique_build_ids 1' \
+  --define '_include_minidebuginfo 1' somma.spec > "$work/build.log" 2>&1) ||
+  { tail -n 30 "$work/build.log"; echo "rpmbuild failed"; exit 1; }
+
+failed=0
+# run CASE EXPECTED PACKAGE...: as check_debian_package.sh's.
+run() {
+  local name=$1 expected=$2 root=$work/root line ok; shift 2
+  rm -rf "$root"
+  mkdir -p "$root/proc"
+  for package in "$@"; do rpm2cpio "$package" | (cd "$root" && cpio -idm --quiet); done
+  line=$(printf 'abc\r\n' | unshare --map-root-user --mount sh -c \
+    'mount --rbind /proc "$1/proc" && exec chroot "$1" /usr/bin/somma' - "$root" | sed -n 3p | tr -d '\r') || true
+  if [ "$expected" = named ]; then
+    [[ $line == *"main,  line 38 of somma.cpp"* ]] && ok=1 || ok=""
+  else
+    [[ $line == "  \$"* && $line != *line* ]] && ok=1 || ok=""
+  fi
+  if [ -n "$ok" ]; then echo "ok   $name: [$line]"; else echo "FAIL $name: [$line]"; failed=1; fi
+}
+rpms=$work/top/RPMS/$(uname -m)
+ls "$rpms"/somma-debugsource-1.0.0-1.*.rpm > /dev/null
+run "the package alone: its table is in the debug package" bare "$rpms"/somma-1.0.0-1.*.rpm
+run "with its -debuginfo package" named "$rpms"/somma-1.0.0-1.*.rpm "$rpms"/somma-debuginfo-1.0.0-1.*.rpm
+exit $failed
