@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/linux/errno_map.h"
 #include SOMMA_LINUX_SYSCALLS
@@ -232,10 +233,33 @@ bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::si
     return executable_path(path, capacity);
 }
 
+// Without /proc (a bare chroot, a sandbox that mounts none): the path the
+// program was started by, from the auxiliary vector that the kernel hands
+// out through prctl from Linux 6.4 on.
+[[gnu::noinline]] bool started_path(char* path, std::size_t capacity) {
+    constexpr long pr_get_auxv = 0x41555856;
+    constexpr unsigned long at_execfn = 31;
+    unsigned long auxv[2 * 48];
+    const long n = call(nr::prctl, pr_get_auxv, reinterpret_cast<long>(auxv), static_cast<long>(sizeof auxv));
+    if (n <= 0) return false;
+    const std::size_t words = static_cast<std::size_t>(n) < sizeof auxv ? static_cast<std::size_t>(n) / sizeof auxv[0]
+                                                                        : sizeof auxv / sizeof auxv[0];
+    for (std::size_t i = 0; i + 1 < words && auxv[i] != 0; i += 2) {
+        if (auxv[i] != at_execfn) continue;
+        const char* name = reinterpret_cast<const char*>(auxv[i + 1]);
+        const std::size_t length = std::strlen(name);
+        if (length == 0 || length >= capacity) return false;
+        std::memcpy(path, name, length + 1);
+        return true;
+    }
+    return false;
+}
+
 bool executable_path(char* path, std::size_t capacity) {
     if (capacity == 0) return false;
     const long n = call(nr::readlinkat, at_fdcwd, reinterpret_cast<long>("/proc/self/exe"),
                         reinterpret_cast<long>(path), static_cast<long>(capacity));
+    if (n == -ENOENT) return started_path(path, capacity);
     if (n <= 0 || static_cast<std::size_t>(n) >= capacity) return false;
     path[n] = '\0';
     return true;
@@ -264,7 +288,10 @@ bool open_file(const char* path, Handle& h) {
 // The program is the only module. Its link names the path it was started
 // from, which may since have been deleted or replaced (a package upgrade
 // renames a new file over it); the link itself always opens the running file.
-bool open_module_file(const char*, Handle& h) { return open_file("/proc/self/exe", h); }
+// Without /proc, the path it was started by.
+bool open_module_file(const char* path, Handle& h) {
+    return open_file("/proc/self/exe", h) || (g_last_error == win_error::file_not_found && open_file(path, h));
+}
 
 bool seek_file(Handle h, std::uint32_t offset) {
     const long r = linux_kernel::seek_to(fd_of(h), offset);

@@ -7,7 +7,8 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long read = 3, write = 4, close = 6, ioctl = 54, llseek = 140, rt_sigaction = 174,
-                      fstat64 = 197, exit_group = 248, openat = 322, readlinkat = 332, ppoll = 336, statx = 397;
+                      fstat64 = 197, exit_group = 248, openat = 322, readlinkat = 332, ppoll = 336, statx = 397,
+                      prctl = 172;
 inline constexpr long fstat = fstat64;
 }  // namespace nr
 

@@ -7,7 +7,8 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long read = 3, write = 4, close = 6, ioctl = 54, llseek = 140, rt_sigaction = 174,
-                      fstat64 = 197, exit_group = 252, openat = 295, readlinkat = 305, ppoll = 309, statx = 383;
+                      fstat64 = 197, exit_group = 252, openat = 295, readlinkat = 305, ppoll = 309, statx = 383,
+                      prctl = 172;
 inline constexpr long fstat = fstat64;
 }  // namespace nr
 

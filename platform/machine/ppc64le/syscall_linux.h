@@ -9,7 +9,7 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long read = 3, write = 4, close = 6, lseek = 19, ioctl = 54, fstat = 108, rt_sigaction = 173,
-                      exit_group = 234, ppoll = 281, openat = 286, readlinkat = 296, statx = 383;
+                      exit_group = 234, ppoll = 281, openat = 286, readlinkat = 296, statx = 383, prctl = 171;
 }  // namespace nr
 
 // The terminal test: TCGETS, whose number encodes the record's size here.

@@ -9,7 +9,7 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long read = 3, write = 4, close = 6, lseek = 19, ioctl = 54, fstat = 108, rt_sigaction = 174,
-                      exit_group = 248, openat = 288, readlinkat = 298, ppoll = 302, statx = 379;
+                      exit_group = 248, openat = 288, readlinkat = 298, ppoll = 302, statx = 379, prctl = 172;
 }  // namespace nr
 
 // The terminal test.

@@ -10,7 +10,7 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long read = 0, write = 1, close = 3, fstat = 5, lseek = 8, rt_sigaction = 13, ioctl = 16,
-                      exit_group = 231, openat = 257, readlinkat = 267, ppoll = 271, statx = 332;
+                      exit_group = 231, openat = 257, readlinkat = 267, ppoll = 271, statx = 332, prctl = 157;
 }  // namespace nr
 
 // The terminal test.

@@ -7,7 +7,7 @@ namespace platform::linux_kernel {
 
 namespace nr {
 inline constexpr long ioctl = 29, openat = 56, close = 57, lseek = 62, read = 63, write = 64, ppoll = 73,
-                      readlinkat = 78, fstat = 80, exit_group = 94, rt_sigaction = 134, statx = 291;
+                      readlinkat = 78, fstat = 80, exit_group = 94, rt_sigaction = 134, prctl = 167, statx = 291;
 }  // namespace nr
 
 // fstat's record (where statx is refused): its size, and where it keeps the
