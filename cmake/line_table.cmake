@@ -4,7 +4,7 @@
 # unless SOMMA_STABWRITER names a prebuilt one.
 include(ExternalProject)
 
-set(SOMMA_STABWRITER "" CACHE FILEPATH "A prebuilt stabwriter for the build machine")
+set(SOMMA_STABWRITER "$ENV{SOMMA_STABWRITER}" CACHE FILEPATH "A prebuilt stabwriter for the build machine")
 set(LLVM_DIR "" CACHE PATH "The LLVM (14 or newer) to build the line-table tool with; empty: the newest installed")
 
 # build_stabwriter(TARGET DIR LLVM_DIR): the tool for the build machine, with
@@ -40,6 +40,7 @@ function(build_stabwriter target dir llvm_dir)
     BUILD_ALWAYS ON)
 endfunction()
 
+# SOMMA_STABWRITER_TOOL: the tool the build runs, for the tests that run it too.
 if(SOMMA_STABWRITER)
   set(_stabwriter ${SOMMA_STABWRITER})
   add_custom_target(stabwriter_host)
@@ -47,6 +48,7 @@ else()
   set(_stabwriter ${CMAKE_BINARY_DIR}/stabwriter/stabwriter)
   build_stabwriter(stabwriter_host ${CMAKE_BINARY_DIR}/stabwriter "${LLVM_DIR}")
 endif()
+set(SOMMA_STABWRITER_TOOL ${_stabwriter})
 
 # GNU objcopy gives a new PE section no address of its own, so the image would
 # not load; llvm-objcopy places it after the others. For ELF it is GNU

@@ -27,7 +27,7 @@ endif()
 list(REMOVE_DUPLICATES _build_types)
 add_test(NAME release.reproducible
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR}/reproducible ${PROJECT_BINARY_DIR}/stabwriter/stabwriter
+          ${CMAKE_CURRENT_BINARY_DIR}/reproducible ${SOMMA_STABWRITER_TOOL}
           "${_build_types}" ${_build_args})
 set_tests_properties(release.reproducible PROPERTIES TIMEOUT 900)
 
