@@ -50,26 +50,11 @@ EOF
   dpkg-buildpackage -b -us -uc -d > "$work/build.log" 2>&1) ||
   { tail -n 30 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 
-failed=0
-# run CASE EXPECTED PACKAGE...: the program of the packages unpacked into a
-# bare root; the stop's first location line names main's line 38
-# (EXPECTED named) or the address alone (bare).
-run() {
-  local name=$1 expected=$2 root=$work/root line ok; shift 2
-  rm -rf "$root"
-  mkdir -p "$root/proc"
-  for package in "$@"; do dpkg-deb -x "$package" "$root"; done
-  line=$(printf 'abc\r\n' | unshare --map-root-user --mount sh -c \
-    'mount --rbind /proc "$1/proc" && exec chroot "$1" /usr/bin/somma' - "$root" | sed -n 3p | tr -d '\r') || true
-  if [ "$expected" = named ]; then
-    [[ $line == *"main,  line 38 of somma.cpp"* ]] && ok=1 || ok=""
-  else
-    [[ $line == "  \$"* && $line != *line* ]] && ok=1 || ok=""
-  fi
-  if [ -n "$ok" ]; then echo "ok   $name: [$line]"; else echo "FAIL $name: [$line]"; failed=1; fi
-}
+# shellcheck source=tests/bare_root.sh
+. "$(dirname "$0")/bare_root.sh"
+unpack() { dpkg-deb -x "$2" "$1"; }
 program=$(ls "$work"/somma_1.0.0_*.deb)
 dbgsym=$(ls "$work"/somma-dbgsym_1.0.0_*.*deb)
-run "the package alone: its table is in the debug package" bare "$program"
-run "with its -dbgsym package" named "$program" "$dbgsym"
+run_in_bare_root "the package alone: its table is in the debug package" bare unpack "$program"
+run_in_bare_root "with its -dbgsym package" named unpack "$program" "$dbgsym"
 exit $failed

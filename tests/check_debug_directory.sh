@@ -17,8 +17,9 @@ if [ -z "${CHECK_DEBUG_DIRECTORY_NAMESPACE:-}" ]; then
   CHECK_DEBUG_DIRECTORY_NAMESPACE=1 exec unshare --map-root-user --mount --propagation private -- bash "$0" "$@"
 fi
 
+remove_tree=$(dirname "$0")/../tools/remove-tree.sh
 work=$(mktemp -d)
-trap 'umount /usr/lib/debug 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'umount /usr/lib/debug 2>/dev/null || true; "$remove_tree" "$work"' EXIT
 mkdir -p "$work/bin" "$work/debug"
 mount --bind "$work/debug" /usr/lib/debug
 
@@ -53,7 +54,7 @@ cp "$work/somma.debug" "$by_id"
 expect "by build ID" named
 "$objcopy" --remove-section .note.gnu.build-id "$work/somma.debug" "$by_id"
 expect "by build ID, a file without it" ""
-rm -rf "$work/debug/.build-id"
+"$remove_tree" "$work/debug/.build-id"
 
 # By the link's name, under the debug directory at the program's directory.
 "$objcopy" --add-gnu-debuglink="$work/somma.debug" "$work/bin/somma"

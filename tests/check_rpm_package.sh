@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program as Fedora packages an upstream CMake project: a plain spec
-# file, built by rpmbuild with Fedora's debuginfo switches (debuginfo and
+# The program as Fedora packages an upstream CMake project: a plain rpm
+# build file, built by rpmbuild with Fedora's debuginfo switches (debuginfo and
 # debugsource packages, unique debug names and build IDs, minidebuginfo), so
 # that find-debuginfo strips the program and moves its line table into the
 # -debuginfo package. The program from the package runs in a bare root of
@@ -21,7 +21,7 @@ unshare --map-root-user --mount true 2>/dev/null || { echo "no user namespace ca
 mkdir -p "$work/top/SOURCES"
 "$source_dir/tools/copy-source.sh" "$source_dir" "$work/somma-1.0.0"
 tar -C "$work" -czf "$work/top/SOURCES/somma-1.0.0.tar.gz" somma-1.0.0
-cat > "$work/somma.spec" <<'SPEC'
+cat > "$work/somma.rpmbuild" <<'RECIPE'
 Name:           somma
 Version:        1.0.0
 Release:        1
@@ -49,32 +49,19 @@ DESTDIR=%{buildroot} cmake --install build
 /usr/share/lintian/overrides/somma
 
 %debug_package
-SPEC
+RECIPE
 # Fedora's switches (redhat-rpm-config), which Debian's rpm leaves unset.
 (cd "$work" && rpmbuild -bb --nodeps --define "_topdir $work/top" \
   --define '_enable_debug_packages 1' --define '_debugsource_packages 1' \
   --define '_unique_debug_names 1' --define '_unique_debug_srcs 1' --define '_unique_build_ids 1' \
-  --define '_include_minidebuginfo 1' somma.spec > "$work/build.log" 2>&1) ||
+  --define '_include_minidebuginfo 1' somma.rpmbuild > "$work/build.log" 2>&1) ||
   { tail -n 30 "$work/build.log"; echo "rpmbuild failed"; exit 1; }
 
-failed=0
-# run CASE EXPECTED PACKAGE...: as check_debian_package.sh's.
-run() {
-  local name=$1 expected=$2 root=$work/root line ok; shift 2
-  rm -rf "$root"
-  mkdir -p "$root/proc"
-  for package in "$@"; do rpm2cpio "$package" | (cd "$root" && cpio -idm --quiet); done
-  line=$(printf 'abc\r\n' | unshare --map-root-user --mount sh -c \
-    'mount --rbind /proc "$1/proc" && exec chroot "$1" /usr/bin/somma' - "$root" | sed -n 3p | tr -d '\r') || true
-  if [ "$expected" = named ]; then
-    [[ $line == *"main,  line 38 of somma.cpp"* ]] && ok=1 || ok=""
-  else
-    [[ $line == "  \$"* && $line != *line* ]] && ok=1 || ok=""
-  fi
-  if [ -n "$ok" ]; then echo "ok   $name: [$line]"; else echo "FAIL $name: [$line]"; failed=1; fi
-}
+# shellcheck source=tests/bare_root.sh
+. "$(dirname "$0")/bare_root.sh"
+unpack() { rpm2cpio "$2" | (cd "$1" && cpio -idm --quiet); }
 rpms=$work/top/RPMS/$(uname -m)
 ls "$rpms"/somma-debugsource-1.0.0-1.*.rpm > /dev/null
-run "the package alone: its table is in the debug package" bare "$rpms"/somma-1.0.0-1.*.rpm
-run "with its -debuginfo package" named "$rpms"/somma-1.0.0-1.*.rpm "$rpms"/somma-debuginfo-1.0.0-1.*.rpm
+run_in_bare_root "the package alone: its table is in the debug package" bare unpack "$rpms"/somma-1.0.0-1.*.rpm
+run_in_bare_root "with its -debuginfo package" named unpack "$rpms"/somma-1.0.0-1.*.rpm "$rpms"/somma-debuginfo-1.0.0-1.*.rpm
 exit $failed

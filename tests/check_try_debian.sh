@@ -48,7 +48,8 @@ try() {
 # Each tool with the release it makes.
 for tool in try-debian:trixie wine-arm64:bookworm/arm64; do
   release=${tool#*:} tool=${tool%%:*}
-  rm -rf "$sys" "$kept"
+  "$source_dir/tools/remove-tree.sh" "$sys"
+  "$source_dir/tools/remove-tree.sh" "$kept"
   mkdir -p "$sys/root/dev" "$kept"
   echo device > "$kept/node"
   touch "$sys/keep"
