@@ -6,11 +6,13 @@
 namespace sys {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
+// A table for four bits at a time: 64 bytes in the image instead of 1 KiB,
+// for a sum taken only when a report follows a debug link.
+constexpr std::array<std::uint32_t, 16> crc_table = [] {
+    std::array<std::uint32_t, 16> t{};
+    for (std::uint32_t n = 0; n < 16; ++n) {
         std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 4; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         t[n] = c;
     }
     return t;
@@ -35,7 +37,10 @@ bool file_crc32(platform::Handle h, std::uint64_t size, std::uint32_t& crc) {
 
 std::uint32_t crc32_update(std::uint32_t crc, const std::uint8_t* bytes, std::uint32_t count) {
     crc = ~crc;
-    for (std::uint32_t i = 0; i < count; ++i) crc = crc_table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        crc = crc_table[(crc ^ bytes[i]) & 0xF] ^ (crc >> 4);
+        crc = crc_table[(crc ^ (bytes[i] >> 4)) & 0xF] ^ (crc >> 4);
+    }
     return ~crc;
 }
 
