@@ -81,7 +81,9 @@ endfunction()
 
 # add_line_table(TARGET SOURCE ROUTINE...): after TARGET links, adds .stab and
 # .stabstr for the routines (SYMBOL=STABNAME:LINE,...) of SOURCE, named as
-# the image's debug information names it (from the source tree).
+# the image's debug information names it (from the source tree). An ELF
+# image also gets the table's copy in its loaded .lines section, where the
+# runtime keeps room for it: strip keeps that one.
 function(add_line_table target source)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.stabs)
   file(MAKE_DIRECTORY ${dir})
@@ -89,9 +91,13 @@ function(add_line_table target source)
   # A new tool writes the table again: the target links again after it.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_stabwriter})
   _line_table_objcopy(${dir} objcopy)
+  if(NOT WIN32)
+    set(copy_option --copy=${dir}/copy)
+    list(APPEND objcopy --update-section .lines=${dir}/copy)
+  endif()
   set_target_properties(${target} PROPERTIES SOMMA_TABLE_SOURCE ${source} SOMMA_TABLE_ROUTINES "${ARGN}")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${_stabwriter} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
+    COMMAND ${_stabwriter} ${copy_option} $<TARGET_FILE:${target}> ${source} ${dir}/stab ${dir}/stabstr ${ARGN}
     COMMAND ${objcopy} $<TARGET_FILE:${target}>
     COMMENT "Writing the line table of ${target}"
     VERBATIM)

@@ -71,7 +71,10 @@ bool OpenStabs(CodeAddr address) {
     if (size > UINT32_MAX) size = UINT32_MAX;  // offsets in the table are 32-bit
     ImageInfo info;
     if (!read_native_image(table.file, size, info)) return false;
-    find_debug_file(path, table.file, info);
+    // The image's own table, in its sections or in their copy; where it has
+    // neither, a separate debug file's.
+    if (!(info.stab.present && info.stabstr.present) && !take_table_copy(table.file, info))
+        find_debug_file(path, table.file, info);
     table.base_difference = located ? static_cast<std::uint32_t>(base - info.image_base) : 0;
     if (!info.stab.present || !info.stabstr.present) {
         StabErr = true;

@@ -2,9 +2,11 @@
 # The program as Debian packages an upstream CMake project, with its own
 # tools and nothing special for this one: a plain debian/ whose rules is
 # "dh $@ --buildsystem=cmake", built by dpkg-buildpackage (dh_strip moves the
-# line table into the -dbgsym package). The program from the package runs in
-# a bare root of its own (a user and mount namespace, /proc bound in), with
-# and without the -dbgsym package: with it the stop names its line. Exits 77
+# line table's sections into the -dbgsym package, and keeps its loaded copy).
+# The program from the package runs in a bare root of its own (a user and
+# mount namespace, /proc bound in), with and without the -dbgsym package, and
+# without the loaded copy: the stop names its line but where it has neither
+# the copy nor the -dbgsym package. Exits 77
 # (skipped) where dpkg-buildpackage or debhelper is not installed.
 #
 #   check_debian_package.sh SOURCE_DIR WORK
@@ -55,6 +57,8 @@ EOF
 unpack() { dpkg-deb -x "$2" "$1"; }
 program=$(ls "$work"/somma_1.0.0_*.deb)
 dbgsym=$(ls "$work"/somma-dbgsym_1.0.0_*.*deb)
-run_in_bare_root "the package alone: its table is in the debug package" bare unpack "$program"
+run_in_bare_root "the package alone: its loaded copy of the table" named unpack "$program"
 run_in_bare_root "with its -dbgsym package" named unpack "$program" "$dbgsym"
+run_in_bare_root --without-copy "without its loaded copy, with its -dbgsym package" named unpack "$program" "$dbgsym"
+run_in_bare_root --without-copy "without its loaded copy, alone" bare unpack "$program"
 exit $failed

@@ -27,7 +27,10 @@ mount --bind "$work/debug" /usr/lib/debug
 id=$( [ -f "$work/note" ] && od -An -tx1 -v -j16 "$work/note" | tr -d ' \n')
 [ -n "$id" ] || { echo "the program has no build ID: skipped"; exit 77; }
 "$objcopy" --only-keep-debug "$program" "$work/somma.debug"
-"$strip" --strip-debug -o "$work/bin/somma" "$program"
+# Without the table's loaded copy, which strip keeps and which would name
+# the lines whatever the debug directory holds.
+"$strip" --strip-debug -o "$work/stripped" "$program"
+"$objcopy" --rename-section .lines=.xlines "$work/stripped" "$work/bin/somma"
 
 failed=0
 # expect CASE NAMED: the stop's first location line names main's line 38, or

@@ -2,10 +2,11 @@
 # The program as Fedora packages an upstream CMake project: a plain rpm
 # build file, built by rpmbuild with Fedora's debuginfo switches (debuginfo and
 # debugsource packages, unique debug names and build IDs, minidebuginfo), so
-# that find-debuginfo strips the program and moves its line table into the
-# -debuginfo package. The program from the package runs in a bare root of
-# its own (a user and mount namespace, /proc bound in), with and without the
-# -debuginfo package: with it the stop names its line. Exits 77 (skipped)
+# that find-debuginfo strips the program and moves its line table's sections
+# into the -debuginfo package (the loaded copy stays). The program from the
+# package runs in a bare root of its own (a user and mount namespace, /proc
+# bound in), with and without the -debuginfo package, and without the loaded
+# copy: the stop names its line but where it has neither. Exits 77 (skipped)
 # where rpmbuild, find-debuginfo or cpio is not installed.
 #
 #   check_rpm_package.sh SOURCE_DIR WORK
@@ -62,6 +63,8 @@ RECIPE
 unpack() { rpm2cpio "$2" | (cd "$1" && cpio -idm --quiet); }
 rpms=$work/top/RPMS/$(uname -m)
 ls "$rpms"/somma-debugsource-1.0.0-1.*.rpm > /dev/null
-run_in_bare_root "the package alone: its table is in the debug package" bare unpack "$rpms"/somma-1.0.0-1.*.rpm
+run_in_bare_root "the package alone: its loaded copy of the table" named unpack "$rpms"/somma-1.0.0-1.*.rpm
 run_in_bare_root "with its -debuginfo package" named unpack "$rpms"/somma-1.0.0-1.*.rpm "$rpms"/somma-debuginfo-1.0.0-1.*.rpm
+run_in_bare_root --without-copy "without its loaded copy, with its -debuginfo package" named unpack "$rpms"/somma-1.0.0-1.*.rpm "$rpms"/somma-debuginfo-1.0.0-1.*.rpm
+run_in_bare_root --without-copy "without its loaded copy, alone" bare unpack "$rpms"/somma-1.0.0-1.*.rpm
 exit $failed

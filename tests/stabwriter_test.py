@@ -112,6 +112,30 @@ if every:
     expect('a first statement without rows leaves the routine\'s start to the statement there: ' + str(ours[:4]),
            ours and ours[0] == 5 and 4 not in ours)
 
+# The table's copy, for the image's .lines section: its two sections, then
+# zeros, as long as the section; a table that does not fit leaves it empty.
+stab, stabstr, copy = (os.path.join(work, n) for n in ('stab', 'stabstr', 'copy'))
+for room in (1024, 16, None):
+    image = args.plain
+    if room:
+        open(os.path.join(work, 'room'), 'wb').write(bytes(room))
+        image = os.path.join(work, 'with-room')
+        output(args.objcopy, '--add-section', '.lines=' + os.path.join(work, 'room'), args.plain, image)
+    r = subprocess.run([args.stabwriter, '--copy=' + copy, image, source, stab, stabstr, '_Z8straighti=straight:F1:6,8'],
+                       capture_output=True, text=True)
+    if room is None:
+        expect('an image without room for the copy is refused with the reason: ' + r.stderr.strip(),
+               r.returncode == 1 and 'has no .lines section' in r.stderr)
+        continue
+    table = open(stab, 'rb').read() + open(stabstr, 'rb').read() if r.returncode == 0 else b''
+    made = open(copy, 'rb').read() if r.returncode == 0 else b''
+    if room >= len(table):
+        expect(f'the copy in {room} bytes is the table, then zeros',
+               r.returncode == 0 and made == table + bytes(room - len(table)) and not r.stderr)
+    else:
+        expect(f'a table that does not fit in {room} bytes leaves them empty, with a warning: ' + r.stderr.strip(),
+               r.returncode == 0 and made == bytes(room) and 'does not fit in .lines (16 bytes)' in r.stderr)
+
 if args.split:
     _, err = run(args.split, '_Z14with_cold_parti=f:F1:12,13,14')
     expect('a routine split into hot and cold parts is refused with the reason: ' + err.strip(),

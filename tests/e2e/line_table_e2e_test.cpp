@@ -50,6 +50,50 @@ bool names_line_38(const std::string& report) {
     return std::regex_search(report, std::regex("\r\n  \\$[0-9A-F]{8}  main,  line 38 of somma\\.cpp\r\n"));
 }
 
+// Python code run on the section `section` of the copy (ELF of either width
+// and byte order, or PE), with the file in `f`, the section header's offset
+// in `h`, its name's in `at` and its contents' in `o`; `E` is the struct
+// module's mark of the file's byte order; for ELF, `W` packs a header's word,
+// `OFF` and `SIZE` are where its offset and size fields lie, and `BIG` is a
+// size far beyond any file.
+std::string patch_section(const std::string& section, const std::string& code) {
+    return "python3 - " + program_name() + " <<'EOF'\n"
+           "import os, struct, sys\n"
+           "f = bytearray(open(sys.argv[1], 'rb').read())\n"
+           "found = []\n"
+           "E = '>' if f[:4] == b'\\x7fELF' and f[5] == 2 else '<'\n"
+           "if f[:4] == b'\\x7fELF':\n"
+           "    wide = f[4] == 2\n"
+           "    W, OFF, SIZE, BIG = (E + 'Q', 24, 32, 1 << 40) if wide else (E + 'I', 16, 20, 0xFFFFFF00)\n"
+           "    shoff, = struct.unpack_from(W, f, 40 if wide else 32)\n"
+           "    shentsize, shnum, shstrndx = struct.unpack_from(E + 'HHH', f, 58 if wide else 46)\n"
+           "    names, = struct.unpack_from(W, f, shoff + shentsize * shstrndx + OFF)\n"
+           "    for i in range(shnum):\n"
+           "        h = shoff + shentsize * i\n"
+           "        at = names + struct.unpack_from(E + 'I', f, h)[0]\n"
+           "        found.append((bytes(f[at:at + 64]).split(b'\\0')[0], h, at, struct.unpack_from(W, f, h + OFF)[0]))\n"
+           "else:\n"
+           "    pe, = struct.unpack_from('<I', f, 0x3c)\n"
+           "    count, = struct.unpack_from('<H', f, pe + 6)\n"
+           "    symbols, nsym = struct.unpack_from('<II', f, pe + 12)\n"
+           "    optional, = struct.unpack_from('<H', f, pe + 20)\n"
+           "    for i in range(count):\n"
+           "        h = pe + 24 + optional + 40 * i\n"
+           "        short = bytes(f[h:h + 8]).rstrip(b'\\0')\n"
+           "        at = symbols + 18 * nsym + int(short[1:]) if short[:1] == b'/' else h\n"
+           "        name = bytes(f[at:at + 64]).split(b'\\0')[0] if at != h else short\n"
+           "        found.append((name, h, at, struct.unpack_from('<I', f, h + 20)[0]))\n"
+           "for name, h, at, o in found:\n"
+           "    if name == b'" + section + "':\n"
+           "        " + code + "\n"
+           "open(sys.argv[1], 'wb').write(f)\n"
+           "EOF";
+}
+
+// The table's loaded copy (an ELF image's .lines) renamed away: what is
+// left is the image's .stab and .stabstr, or a debug file's.
+std::string hide_loaded_copy() { return patch_section(".lines", "f[at + 1] = ord('x')"); }
+
 class LineTable : public ::testing::Test {
 protected:
     TempDir dir;
@@ -137,15 +181,34 @@ TEST(StatxRefused, StillNamesLine) {
     }
 }
 
+// Strip keeps the table's copy in the loaded .lines section (an ELF image's).
+TEST_F(LineTable, StrippedProgramNamesLinesFromItsLoadedCopy) {
+    const std::string exe = copy(program_name());
+    int st = 0;
+    shell(std::string(STRIP) + " --strip-all " + exe, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(shell(std::string(OBJDUMP) + " -h " + exe + " | grep -c '\\.stab'"), "0\n");
+    const Stop s = stop_at("abc\r\n", exe);
+    if (windows_program()) {
+        EXPECT_TRUE(bare_report(s)) << s.report;
+    } else {
+        EXPECT_EQ(s.location, "  $" + s.address + "  main,  line 38 of somma.cpp") << s.report;
+    }
+    EXPECT_EQ(s.status, 106);
+}
+
 class SplitDebug : public LineTable {
 protected:
-    // A stripped executable in its own directory, linked to `debug_name`.
+    // A stripped executable in its own directory, linked to `debug_name`,
+    // without its table's loaded copy.
     std::string split(const std::string& debug_name) {
         const std::string exe = copy(program_name()), debug = dir.path + "/" + debug_name;
         int st = 0;
         shell(std::string(OBJCOPY) + " --only-keep-debug " + exe + " " + debug, &st);
         EXPECT_EQ(st, 0);
         shell(std::string(STRIP) + " " + exe, &st);
+        EXPECT_EQ(st, 0);
+        shell("cd " + dir.path + " && " + hide_loaded_copy(), &st);
         EXPECT_EQ(st, 0);
         shell("cd " + dir.path + " && " + OBJCOPY + " --add-gnu-debuglink=" + debug_name + " " + program_name(), &st);
         EXPECT_EQ(st, 0);
@@ -191,7 +254,8 @@ TEST_F(SplitDebug, DebugLinkToNoRegularFileGivesBareLinesAtOnce) {
     }
 }
 
-// Damaged copies still run; the report is complete, with bare lines.
+// Damaged copies of the program, without the table's loaded copy (which
+// would name the lines), still run; the report is complete, with bare lines.
 struct Damage {
     const char* name;
     std::string command;  // run in the copy's directory
@@ -206,51 +270,13 @@ TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
     if (GetParam().elf_only && windows_program()) GTEST_SKIP() << "damage to ELF headers";
     const std::string program = copy(program_name());
     int st = 0;
-    shell("cd " + dir.path + " && " + GetParam().command, &st);
-    ASSERT_EQ(st, 0);
+    for (const std::string& command : {hide_loaded_copy(), GetParam().command}) {
+        shell("cd " + dir.path + " && " + command, &st);
+        ASSERT_EQ(st, 0);
+    }
     const Stop s = stop_at("abc\r\n", program);
     EXPECT_TRUE(bare_report(s)) << s.report;
     EXPECT_EQ(s.status, 106);
-}
-
-// Python code run on the section `section` of the copy (ELF of either width
-// and byte order, or PE), with the file in `f`, the section header's offset
-// in `h`, its name's in `at` and its contents' in `o`; `E` is the struct
-// module's mark of the file's byte order; for ELF, `W` packs a header's word,
-// `OFF` and `SIZE` are where its offset and size fields lie, and `BIG` is a
-// size far beyond any file.
-std::string patch_section(const std::string& section, const std::string& code) {
-    return "python3 - " + program_name() + " <<'EOF'\n"
-           "import os, struct, sys\n"
-           "f = bytearray(open(sys.argv[1], 'rb').read())\n"
-           "found = []\n"
-           "E = '>' if f[:4] == b'\\x7fELF' and f[5] == 2 else '<'\n"
-           "if f[:4] == b'\\x7fELF':\n"
-           "    wide = f[4] == 2\n"
-           "    W, OFF, SIZE, BIG = (E + 'Q', 24, 32, 1 << 40) if wide else (E + 'I', 16, 20, 0xFFFFFF00)\n"
-           "    shoff, = struct.unpack_from(W, f, 40 if wide else 32)\n"
-           "    shentsize, shnum, shstrndx = struct.unpack_from(E + 'HHH', f, 58 if wide else 46)\n"
-           "    names, = struct.unpack_from(W, f, shoff + shentsize * shstrndx + OFF)\n"
-           "    for i in range(shnum):\n"
-           "        h = shoff + shentsize * i\n"
-           "        at = names + struct.unpack_from(E + 'I', f, h)[0]\n"
-           "        found.append((bytes(f[at:at + 64]).split(b'\\0')[0], h, at, struct.unpack_from(W, f, h + OFF)[0]))\n"
-           "else:\n"
-           "    pe, = struct.unpack_from('<I', f, 0x3c)\n"
-           "    count, = struct.unpack_from('<H', f, pe + 6)\n"
-           "    symbols, nsym = struct.unpack_from('<II', f, pe + 12)\n"
-           "    optional, = struct.unpack_from('<H', f, pe + 20)\n"
-           "    for i in range(count):\n"
-           "        h = pe + 24 + optional + 40 * i\n"
-           "        short = bytes(f[h:h + 8]).rstrip(b'\\0')\n"
-           "        at = symbols + 18 * nsym + int(short[1:]) if short[:1] == b'/' else h\n"
-           "        name = bytes(f[at:at + 64]).split(b'\\0')[0] if at != h else short\n"
-           "        found.append((name, h, at, struct.unpack_from('<I', f, h + 20)[0]))\n"
-           "for name, h, at, o in found:\n"
-           "    if name == b'" + section + "':\n"
-           "        " + code + "\n"
-           "open(sys.argv[1], 'wb').write(f)\n"
-           "EOF";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(

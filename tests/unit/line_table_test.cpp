@@ -276,6 +276,62 @@ TEST_F(Lookup, StringsWithoutNulAreCut) {
     EXPECT_EQ(line, "  $00401001  " + std::string(254, 'x').substr(0, 255 - 13));
 }
 
+// The table's copy in the loaded .lines section: .stab's bytes, then
+// .stabstr's, then room to spare; the header record says where each ends.
+std::string loaded_copy(const std::vector<Stab>& records, std::size_t room = 64) {
+    const auto sections = test::stab_sections(records);
+    return sections[0].bytes + sections[1].bytes + std::string(room, '\0');
+}
+
+// Sets the header record's count of records (at 6) or size of strings (at 8).
+std::string with_header_field(std::string copy, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < (at == 6 ? 2u : 4u); ++i) copy[at + i] = static_cast<char>(v >> (8 * i));
+    return copy;
+}
+
+const std::vector<Stab> other_table = {
+    {N_SO, "/src/", 0, 0x401000}, {N_SO, "other.c", 0, 0x401000}, {N_FUN, "f:F1", 0, 0x401100},
+    {N_SLINE, "", 7, 0x0}, {N_SO, "", 0, 0x401200}};
+
+struct CopyCase {
+    const char* name;
+    std::vector<Section> sections;
+    std::string line;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadedCopy : public Lookup, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(LoadedCopy, IsTheTableWhereTheImageHasNoOther) {
+    install(GetParam().sections);
+    EXPECT_EQ(line_for(0x401115), GetParam().line);
+}
+
+const std::string copy_bytes = loaded_copy(program_table);
+const std::size_t copy_records = program_table.size() + 1;
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadedCopy, ::testing::Values(
+    CopyCase{"alone", {{".text", "code"}, {".lines", copy_bytes}}, "  $00401115  main,  line 36 of prog.c"},
+    CopyCase{"exactly_as_long_as_its_table", {{".lines", loaded_copy(program_table, 0)}},
+             "  $00401115  main,  line 36 of prog.c"},
+    CopyCase{"beside_stab_which_is_taken",
+             {{".lines", loaded_copy(other_table)}, test::stab_sections(program_table)[0],
+              test::stab_sections(program_table)[1]},
+             "  $00401115  main,  line 36 of prog.c"},
+    CopyCase{"beside_stab_without_stabstr",
+             {{".lines", copy_bytes}, test::stab_sections(other_table)[0]}, "  $00401115  main,  line 36 of prog.c"},
+    CopyCase{"empty", {{".lines", std::string(1024, '\0')}}, "  $00401115"},
+    CopyCase{"shorter_than_a_record", {{".lines", copy_bytes.substr(0, 11)}}, "  $00401115"},
+    CopyCase{"more_records_than_it_holds",
+             {{".lines", with_header_field(copy_bytes, 6, static_cast<std::uint32_t>(copy_bytes.size() / 12))}},
+             "  $00401115"},
+    CopyCase{"strings_past_its_end",
+             {{".lines", with_header_field(copy_bytes, 8, static_cast<std::uint32_t>(copy_bytes.size() - 12 * copy_records + 1))}},
+             "  $00401115"},
+    CopyCase{"strings_far_past_its_end", {{".lines", with_header_field(copy_bytes, 8, 0xFFFFFFF0u)}}, "  $00401115"},
+    CopyCase{"no_strings", {{".lines", with_header_field(copy_bytes, 8, 0)}}, "  $00401115"}));
+
 // A separate debug file named by .gnu_debuglink.
 std::string debuglink(const std::string& name, std::uint32_t crc, bool big_endian = false) {
     std::string s = name + '\0';
@@ -459,6 +515,18 @@ TEST_F(DebugLink, ProgramWithItsOwnTableOpensNoOther) {
     auto sections = test::stab_sections(program_table);
     sections.push_back({".gnu_debuglink", debuglink("prog.dbg", 0)});
     install(sections);
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+    EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
+}
+
+// The image's own table first: its loaded copy, not the debug file that its
+// link names (which holds another table).
+TEST_F(DebugLink, ProgramWithItsLoadedCopyOpensNoOther) {
+    install(program_table);
+    const std::string debug = test::native_image(0x400000, test::stab_sections(other_table));
+    test::fake::state().files["/bin/prog.dbg"] = debug;
+    test::fake::state().files[program] = test::native_image(
+        0x400000, {{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug))}, {".lines", loaded_copy(program_table)}});
     EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
     EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
 }

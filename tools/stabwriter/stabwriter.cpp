@@ -1,8 +1,12 @@
 // stabwriter: writes the stabs line table of the routines named on the
 // command line, from the DWARF line rows of a linked image (ELF or PE).
 //
-//   stabwriter IMAGE SOURCE STAB_OUT STABSTR_OUT ROUTINE...
+//   stabwriter [--copy=COPY_OUT] IMAGE SOURCE STAB_OUT STABSTR_OUT ROUTINE...
 //
+// With --copy it also writes the contents of the image's .lines section,
+// loaded room for a copy of the table that strip tools keep: the two
+// sections one after the other, then zeros. A table that does not fit
+// leaves the copy empty, with a warning.
 // ROUTINE is SYMBOL=STABNAME:LINE,LINE,... with the routine's linkage name,
 // its name in the table (e.g. main:F2) and the source lines of its
 // statements. SOURCE is the source's path as the image's DWARF gives it, its
@@ -202,6 +206,28 @@ stabs::Table build(const std::vector<Routine>& routines, const std::string& sour
     return t;
 }
 
+// The copy of the table for the image's .lines section, as long as it is.
+std::string table_copy(const llvm::object::ObjectFile& image, const std::string& stab, const std::string& stabstr,
+                       const std::string& image_path) {
+    for (const auto& section : image.sections()) {
+        auto name = section.getName();
+        if (!name) {
+            llvm::consumeError(name.takeError());
+            continue;
+        }
+        if (*name != ".lines") continue;
+        const std::uint64_t room = section.getSize();
+        if (stab.size() + stabstr.size() > room) {
+            llvm::errs() << "stabwriter: " << image_path << ": warning: the line table (" << stab.size() + stabstr.size()
+                         << " bytes) does not fit in .lines (" << room
+                         << " bytes); stripped, the program names its lines only from a debug file\n";
+            return std::string(room, '\0');
+        }
+        return stab + stabstr + std::string(room - stab.size() - stabstr.size(), '\0');
+    }
+    fail("the image has no .lines section for the table's copy");
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -211,8 +237,14 @@ void write_file(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string copy_path;
+    if (argc > 1 && std::string_view(argv[1]).starts_with("--copy=")) {
+        copy_path = argv[1] + 7;
+        --argc;
+        ++argv;
+    }
     if (argc < 6) {
-        llvm::errs() << "usage: stabwriter IMAGE SOURCE STAB_OUT STABSTR_OUT SYMBOL=STABNAME:LINE,...\n";
+        llvm::errs() << "usage: stabwriter [--copy=COPY_OUT] IMAGE SOURCE STAB_OUT STABSTR_OUT SYMBOL=STABNAME:LINE,...\n";
         return 2;
     }
     try {
@@ -227,8 +259,10 @@ int main(int argc, char** argv) {
         find_routines(*dwarf, source, routines);
         check(routines, *image->getBinary());
         const stabs::Table table = build(routines, source);
-        write_file(argv[3], table.stab(!image->getBinary()->isLittleEndian()));
-        write_file(argv[4], table.stabstr());
+        const std::string stab = table.stab(!image->getBinary()->isLittleEndian()), stabstr = table.stabstr();
+        write_file(argv[3], stab);
+        write_file(argv[4], stabstr);
+        if (!copy_path.empty()) write_file(copy_path, table_copy(*image->getBinary(), stab, stabstr, image_path));
     } catch (const std::exception& e) {
         llvm::errs() << "stabwriter: " << argv[1] << ": " << e.what() << "\n";
         return 1;
