@@ -6,6 +6,8 @@
 // each buffer read is also looked at, byte by byte, with the program's own
 // blank skipping and nothing else: the least that any reader must do on top
 // of the reads.
+#include "platform/linux/kernel_abi.h"  // first: it reads the kernel's headers before any other
+
 #include <cstdint>
 
 #include SOMMA_LINUX_SYSCALLS
@@ -36,8 +38,8 @@ long get() {
 }  // namespace
 
 extern "C" [[noreturn]] void somma_start() {
-    const unsigned long ignore[4] = {1, 0, 0, 0};
-    call(nr::rt_sigaction, 13, reinterpret_cast<long>(ignore), 0, 8);
+    const unsigned long ignore[4] = {reinterpret_cast<unsigned long>(SIG_IGN), 0, 0, 0};
+    call(nr::rt_sigaction, SIGPIPE, reinterpret_cast<long>(ignore), 0, sigset_size);
     put("\r\n", 2);
     put("Inserisci il primo numero intero positivo: ", 43);
 #ifdef READ_ALL

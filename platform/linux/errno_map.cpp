@@ -1,6 +1,6 @@
 #include "platform/linux/errno_map.h"
 
-#include <cerrno>
+#include <linux/errno.h>
 
 #include "platform/platform.h"
 

@@ -5,9 +5,10 @@
 // numbers through the one table in errno_map.cpp. Interrupted calls are
 // retried, and a call on a non-blocking descriptor that would block waits
 // until the descriptor is ready: every transfer here is a blocking one.
+#include "platform/linux/kernel_abi.h"  // first: it reads the kernel's headers before any other
 #include "platform/platform.h"
 
-#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/linux/errno_map.h"
@@ -22,29 +23,6 @@ using linux_kernel::Direction;
 using linux_kernel::windows_error_of;
 namespace nr = linux_kernel::nr;
 
-// The kernel's constants, the same on every machine built here.
-constexpr long at_fdcwd = -100, at_empty_path = 0x1000;
-constexpr long o_rdonly = 0, o_nonblock = 04000, o_cloexec = 02000000;
-constexpr long sigpipe = 13, sigxfsz = 25, sig_ign = 1;
-constexpr unsigned statx_type = 0x1, statx_size = 0x200;
-constexpr unsigned s_ifmt = 0170000, s_ifreg = 0100000;
-constexpr short pollin = 0x1, pollout = 0x4;
-
-struct PollFd {
-    int fd;
-    short events, revents;
-};
-
-// What statx gives: the type in stx_mode, the size in stx_size.
-struct Statx {
-    std::uint32_t mask, blksize;
-    std::uint64_t attributes;
-    std::uint32_t nlink, uid, gid;
-    std::uint16_t mode, spare0;
-    std::uint64_t ino, size;
-    std::uint64_t rest[26];  // 256 bytes in all
-};
-static_assert(sizeof(Statx) == 256);
 
 std::uint32_t g_last_error = 0;
 
@@ -58,9 +36,9 @@ bool fail(long result, Direction direction) {
 // Blocks until the descriptor can take or give bytes, or has failed, which
 // the retried call then reports. False, with the error kept, when it cannot.
 bool wait_ready(long fd, Direction direction) {
-    PollFd p{static_cast<int>(fd), direction == Direction::read ? pollin : pollout, 0};
+    pollfd p{static_cast<int>(fd), static_cast<short>(direction == Direction::read ? POLLIN : POLLOUT), 0};
     long r;
-    do r = call(nr::ppoll, reinterpret_cast<long>(&p), 1, 0, 0, 8);
+    do r = call(nr::ppoll, reinterpret_cast<long>(&p), 1, 0, 0, linux_kernel::sigset_size);
     while (r == -EINTR);
     return r >= 0 || fail(r, direction);
 }
@@ -101,19 +79,21 @@ struct FileStatus {
 // Through statx, or where that is refused (kernels before 4.11 have none,
 // and older sandboxes' filters answer EPERM) through the machine's fstat.
 bool file_status(long fd, FileStatus& status) {
-    Statx st;
-    long r = call(nr::statx, fd, reinterpret_cast<long>(""), at_empty_path, statx_type | statx_size,
+    struct statx st;
+    long r = call(nr::statx, fd, reinterpret_cast<long>(""), AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE,
                   reinterpret_cast<long>(&st));
     if (r == 0) {
-        status = {st.mode, st.size};
+        status = {st.stx_mode, st.stx_size};
         return true;
     }
     if (r == -ENOSYS || r == -EPERM) {
-        alignas(8) unsigned char record[linux_kernel::stat_record::size];
+        using linux_kernel::StatRecord;
+        static_assert(sizeof StatRecord::st_mode == sizeof status.mode && sizeof StatRecord::st_size == sizeof status.size);
+        alignas(8) unsigned char record[sizeof(StatRecord)];
         r = call(nr::fstat, fd, reinterpret_cast<long>(record));
         if (r == 0) {
-            __builtin_memcpy(&status.mode, record + linux_kernel::stat_record::mode_at, sizeof status.mode);
-            __builtin_memcpy(&status.size, record + linux_kernel::stat_record::size_at, sizeof status.size);
+            __builtin_memcpy(&status.mode, record + offsetof(StatRecord, st_mode), sizeof status.mode);
+            __builtin_memcpy(&status.size, record + offsetof(StatRecord, st_size), sizeof status.size);
             return true;
         }
     }
@@ -187,7 +167,7 @@ std::uint32_t last_error() { return g_last_error; }
 
 bool is_console(Handle h) {
     std::uint64_t termios[8];  // the kernel's termios, whatever its size here
-    return call(nr::ioctl, fd_of(h), linux_kernel::tcgets, reinterpret_cast<long>(termios)) == 0;
+    return call(nr::ioctl, fd_of(h), TCGETS, reinterpret_cast<long>(termios)) == 0;
 }
 
 std::uint32_t console_output_code_page() { return 65001; }
@@ -197,9 +177,9 @@ void prepare_process() {
     // the file's size fails the write (EPIPE, EFBIG) instead of ending the
     // process: the handler, then zero flags, restorer (where the machine's
     // record has one) and mask, whatever the record's layout.
-    const unsigned long ignore[6] = {sig_ign};
-    call(nr::rt_sigaction, sigpipe, reinterpret_cast<long>(ignore), 0, 8);
-    call(nr::rt_sigaction, sigxfsz, reinterpret_cast<long>(ignore), 0, 8);
+    const unsigned long ignore[6] = {reinterpret_cast<unsigned long>(SIG_IGN)};
+    call(nr::rt_sigaction, SIGPIPE, reinterpret_cast<long>(ignore), 0, linux_kernel::sigset_size);
+    call(nr::rt_sigaction, SIGXFSZ, reinterpret_cast<long>(ignore), 0, linux_kernel::sigset_size);
 }
 
 void exit_process(std::uint32_t status) {
@@ -237,15 +217,14 @@ bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::si
 // program was started by, from the auxiliary vector that the kernel hands
 // out through prctl from Linux 6.4 on.
 [[gnu::noinline]] bool started_path(char* path, std::size_t capacity) {
-    constexpr long pr_get_auxv = 0x41555856;
-    constexpr unsigned long at_execfn = 31;
     unsigned long auxv[2 * 48];
-    const long n = call(nr::prctl, pr_get_auxv, reinterpret_cast<long>(auxv), static_cast<long>(sizeof auxv));
+    const long n =
+        call(nr::prctl, linux_kernel::pr_get_auxv, reinterpret_cast<long>(auxv), static_cast<long>(sizeof auxv));
     if (n <= 0) return false;
     const std::size_t words = static_cast<std::size_t>(n) < sizeof auxv ? static_cast<std::size_t>(n) / sizeof auxv[0]
                                                                         : sizeof auxv / sizeof auxv[0];
     for (std::size_t i = 0; i + 1 < words && auxv[i] != 0; i += 2) {
-        if (auxv[i] != at_execfn) continue;
+        if (auxv[i] != AT_EXECFN) continue;
         const char* name = reinterpret_cast<const char*>(auxv[i + 1]);
         const std::size_t length = std::strlen(name);
         if (length == 0 || length >= capacity) return false;
@@ -257,7 +236,7 @@ bool module_of(std::uintptr_t address, std::uintptr_t& base, char* path, std::si
 
 bool executable_path(char* path, std::size_t capacity) {
     if (capacity == 0) return false;
-    const long n = call(nr::readlinkat, at_fdcwd, reinterpret_cast<long>("/proc/self/exe"),
+    const long n = call(nr::readlinkat, AT_FDCWD, reinterpret_cast<long>("/proc/self/exe"),
                         reinterpret_cast<long>(path), static_cast<long>(capacity));
     if (n == -ENOENT) return started_path(path, capacity);
     if (n <= 0 || static_cast<std::size_t>(n) >= capacity) return false;
@@ -271,12 +250,12 @@ bool executable_path(char* path, std::size_t capacity) {
 // without the flag.)
 bool open_file(const char* path, Handle& h) {
     long fd;
-    do fd = call(nr::openat, at_fdcwd, reinterpret_cast<long>(path),
-                 o_rdonly | o_cloexec | o_nonblock | linux_kernel::o_largefile);
+    do fd = call(nr::openat, AT_FDCWD, reinterpret_cast<long>(path),
+                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | linux_kernel::o_largefile);
     while (fd == -EINTR);
     if (fd < 0) return fail(fd, Direction::read);
     FileStatus st;
-    if (!file_status(fd, st) || (st.mode & s_ifmt) != s_ifreg) {
+    if (!file_status(fd, st) || !S_ISREG(st.mode)) {
         call(nr::close, fd);
         g_last_error = win_error::access_denied;
         return false;

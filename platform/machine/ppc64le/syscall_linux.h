@@ -1,19 +1,10 @@
-// Linux system calls on ppc64le: this machine's call numbers and its calling
-// sequence. The number goes in r0 and the arguments in r3 to r7; a failure
-// sets the summary-overflow bit with a positive errno in r3, made -errno here.
+// Linux system calls on ppc64le: this machine's calling sequence (its numbers
+// and records: platform/linux/kernel_abi.h). The number goes in r0 and the
+// arguments in r3 to r7; a failure sets the summary-overflow bit with a
+// positive errno in r3, made -errno here.
 #pragma once
 
-#include "platform/machine/generic/linux/stat_record_wide.h"
-
 namespace platform::linux_kernel {
-
-namespace nr {
-inline constexpr long read = 3, write = 4, close = 6, lseek = 19, ioctl = 54, fstat = 108, rt_sigaction = 173,
-                      exit_group = 234, ppoll = 281, openat = 286, readlinkat = 296, statx = 383, prctl = 171;
-}  // namespace nr
-
-// The terminal test: TCGETS, whose number encodes the record's size here.
-inline constexpr long tcgets = 0x402c7413;
 
 inline long call(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
     register long r0 asm("r0") = number;

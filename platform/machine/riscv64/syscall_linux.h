@@ -1,9 +1,7 @@
-// Linux system calls on riscv64: this machine's call numbers (the kernel's
-// generic table) and its calling sequence. The number goes in a7 and the
+// Linux system calls on riscv64: this machine's calling sequence (its numbers
+// and records: platform/linux/kernel_abi.h). The number goes in a7 and the
 // arguments in a0 to a4; the result, or -errno, comes back in a0.
 #pragma once
-
-#include "platform/machine/generic/linux/syscall_generic_numbers.h"
 
 namespace platform::linux_kernel {
 
