@@ -64,7 +64,7 @@ std::vector<std::string> disassembly_of(const std::string& symbol) {
 // the instruction after the call.
 std::vector<unsigned long> check_return_points() {
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
+    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, LoongArch, riscv, s390x
     // ppc64 calls a function in its own module at its local entry point, +8;
     // i386 COFF spells the name with one more underscore.
     const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");

@@ -20,7 +20,7 @@ std::vector<sys::CodeAddr> check_return_points() {
     std::vector<sys::CodeAddr> points;
     bool in_main = false, after_call = false;
     const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, riscv, s390x
+    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, LoongArch, riscv, s390x
     // ppc64 calls a function in its own module at its local entry point, +8.
     const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
     for (std::string line; std::getline(listing, line);) {

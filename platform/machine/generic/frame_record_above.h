@@ -1,7 +1,7 @@
 // Where a frame keeps its caller's frame and its return address, in words
-// from the frame register's value: on riscv the register (s0) points just
-// above the pair, the return address in the word below it and the caller's
-// frame below that.
+// from the frame register's value, on machines whose frame register points
+// just above the pair (riscv64's s0, LoongArch's fp): the return address in
+// the word below it and the caller's frame below that.
 #pragma once
 
 namespace platform::frame {
