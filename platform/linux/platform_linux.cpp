@@ -23,7 +23,6 @@ using linux_kernel::Direction;
 using linux_kernel::windows_error_of;
 namespace nr = linux_kernel::nr;
 
-
 std::uint32_t g_last_error = 0;
 
 long fd_of(Handle h) { return static_cast<long>(h); }
@@ -88,7 +87,8 @@ bool file_status(long fd, FileStatus& status) {
     }
     if (r == -ENOSYS || r == -EPERM) {
         using linux_kernel::StatRecord;
-        static_assert(sizeof StatRecord::st_mode == sizeof status.mode && sizeof StatRecord::st_size == sizeof status.size);
+        static_assert(sizeof StatRecord::st_mode == sizeof status.mode &&
+                      sizeof StatRecord::st_size == sizeof status.size);
         alignas(8) unsigned char record[sizeof(StatRecord)];
         r = call(nr::fstat, fd, reinterpret_cast<long>(record));
         if (r == 0) {
