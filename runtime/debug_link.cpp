@@ -132,7 +132,7 @@ bool build_id_path(const std::uint8_t* id, std::uint32_t length, char* path, std
 }
 
 void find_debug_file(const char* executable, platform::Handle& h, ImageInfo& info) {
-    if (info.stab.present && info.stabstr.present) return;
+    if (info.has_table()) return;
     char path[max_path];
 
     // By build ID, as the debug file's own build ID says.

@@ -21,6 +21,7 @@ struct ImageInfo {
     FileSection stab, stabstr, debuglink;
     FileSection lines;     // the line table's copy in a loaded section (ELF)
     FileSection build_id;  // the GNU build ID's note (ELF)
+    bool has_table() const { return stab.present && stabstr.present; }
 };
 
 // Each reads the headers and section table of the open file `h` of `size`
@@ -52,12 +53,6 @@ SectionName read_section_name(platform::Handle h, std::uint32_t offset, std::uin
 // Keeps the section in `info` if it is one the lookup needs. Names compare
 // with their NUL, so that ".stab" never matches ".stabstr".
 void note_section(ImageInfo& info, const SectionName& name, const FileSection& section);
-
-// Where `info` has no .stab and .stabstr: takes them from the table's copy
-// in `info.lines`, the two one after the other, where its header record's
-// count of records and size of strings say. False when there is no copy, or
-// it holds no table or says more than it holds.
-bool take_table_copy(platform::Handle h, ImageInfo& info);
 
 // Little-endian fields of a file's bytes.
 inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

@@ -37,19 +37,4 @@ void note_section(ImageInfo& info, const SectionName& name, const FileSection& s
     else if (is(".note.gnu.build-id")) info.build_id = section;
 }
 
-bool take_table_copy(platform::Handle h, ImageInfo& info) {
-    constexpr std::uint32_t record_size = 12;
-    if (!info.lines.present || info.lines.size < record_size) return false;
-    std::uint8_t header[record_size];
-    read_at(h, info.lines.offset, header, record_size);
-    const std::uint64_t records = std::uint64_t{u16(header + 6, info.big_endian)} + 1;
-    const std::uint32_t strings = u32(header + 8, info.big_endian);
-    // An empty copy (the build wrote no table in) has neither.
-    if (records == 1 || strings == 0 || !within(records * record_size, strings, info.lines.size)) return false;
-    const auto stab_size = static_cast<std::uint32_t>(records * record_size);
-    info.stab = {true, info.lines.offset, stab_size};
-    info.stabstr = {true, info.lines.offset + stab_size, strings};
-    return true;
-}
-
 }  // namespace sys

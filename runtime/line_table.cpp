@@ -33,6 +33,25 @@ StabRecord record_at(const std::uint8_t* p, bool big_endian) {
     return {u32(p, big_endian), p[4], p[5], u16(p + 6, big_endian), u32(p + 8, big_endian)};
 }
 
+// Where `info` has no .stab and .stabstr: takes them from the table's copy
+// in `info.lines`, the two one after the other, where its header record's
+// count of records and size of strings say. False when there is no copy, or
+// it holds no table or says more than it holds.
+bool take_table_copy(platform::Handle h, ImageInfo& info) {
+    if (!info.lines.present || info.lines.size < record_size) return false;
+    std::uint8_t bytes[record_size];
+    read_at(h, info.lines.offset, bytes, record_size);
+    const StabRecord header = record_at(bytes, info.big_endian);
+    const std::uint64_t records = std::uint64_t{header.desc} + 1;
+    // An empty copy (the build wrote no table in) has neither.
+    if (records == 1 || header.value == 0 || !within(records * record_size, header.value, info.lines.size))
+        return false;
+    const auto stab_size = static_cast<std::uint32_t>(records * record_size);
+    info.stab = {true, info.lines.offset, stab_size};
+    info.stabstr = {true, info.lines.offset + stab_size, header.value};
+    return true;
+}
+
 // The record's text, up to its NUL or max_text bytes; false when its offset
 // lies outside .stabstr.
 bool read_text(const StabRecord& r, ShortString& text, bool up_to_colon) {
@@ -73,10 +92,9 @@ bool OpenStabs(CodeAddr address) {
     if (!read_native_image(table.file, size, info)) return false;
     // The image's own table, in its sections or in their copy; where it has
     // neither, a separate debug file's.
-    if (!(info.stab.present && info.stabstr.present) && !take_table_copy(table.file, info))
-        find_debug_file(path, table.file, info);
+    if (!info.has_table() && !take_table_copy(table.file, info)) find_debug_file(path, table.file, info);
     table.base_difference = located ? static_cast<std::uint32_t>(base - info.image_base) : 0;
-    if (!info.stab.present || !info.stabstr.present) {
+    if (!info.has_table()) {
         StabErr = true;
         return false;
     }
