@@ -131,7 +131,8 @@ in_system() {
 # the system's root (no device nodes: /dev is the machine's, bound in).
 # dpkg there syncs no file, now or in later installs: a test system that a
 # crash would damage is made again, and the syncs of thousands of files held
-# up every other program on the machine.
+# up every other program on the machine. An index past its date is taken
+# (still checked against the archive's keys): unstable's mirrors serve one.
 make_system() {
   local mirror
   command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed (apt-get install mmdebstrap uidmap)"
@@ -139,7 +140,8 @@ make_system() {
   [ -n "$mirror" ] || fail "no Debian mirror in this machine's apt lists (apt-get update?); set SOMMA_DEBIAN_MIRROR"
   echo "${system_tool}: making Debian $system_what in $system_root from $mirror (log: $system_dir/log)"
   system_mark
-  mmdebstrap --mode=unshare --variant=minbase --dpkgopt=force-unsafe-io "$@" - "$mirror" 2>"$system_dir/log" |
+  mmdebstrap --mode=unshare --variant=minbase --dpkgopt=force-unsafe-io \
+    --aptopt='Acquire::Check-Valid-Until "false"' "$@" - "$mirror" 2>"$system_dir/log" |
     as_system_root sh -c 'mkdir -p "$1" && exec tar -C "$1" --numeric-owner "--exclude=./dev/*" -xpf -' - "$system_root" ||
     { tail -n 20 "$system_dir/log" >&2; fail "mmdebstrap of $system_what failed"; }
   system_mark complete
