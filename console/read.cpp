@@ -30,7 +30,12 @@ bool NextChar(TextRec& t, ShortString& s) {
     return true;
 }
 
-bool IgnoreSpaces(TextRec& t) {
+// The one loop that refills over and over, across a long run of blanks. A
+// refill by the file's own operation (every stream the program opens) is
+// made here, inlined: on processors whose kernel entry leaves the return
+// predictor stale, each return between the read and the next skip costs a
+// misprediction, and only the read's own is left.
+[[gnu::flatten]] bool IgnoreSpaces(TextRec& t) {
     if (used_up(t) || at_end_mark(t)) return false;
     // A whole run of blanks in the buffer at a time, the same bytes that
     // NextChar would consume one by one; a run that reaches the buffer's end
@@ -39,7 +44,10 @@ bool IgnoreSpaces(TextRec& t) {
     for (;;) {
         t.BufferPos = skip_blanks(t.BufferData, t.BufferPos, t.BufferEnd);
         if (!used_up(t)) return true;  // a non-blank byte or the end mark is next
-        t.TransferOp(t);
+        if (t.TransferOp == FileReadFunc)
+            FileReadFunc(t);
+        else
+            t.TransferOp(t);
         if (used_up(t)) return true;
     }
 }
@@ -98,14 +106,23 @@ void FileReadFunc(TextRec& t) {
     t.BufferPos = 0;
 }
 
+namespace {
+
+// Out of the refill's way: the error taken into Errno and, unless the pipe
+// was closed (the end of input, not a failure), mapped to a code.
+[[gnu::noinline]] std::int32_t read_failed() {
+    Errno = static_cast<std::int32_t>(platform::last_error());
+    if (Errno != platform::win_error::broken_pipe) Errno2InOutRes();
+    return 0;
+}
+
+}  // namespace
+
 std::int32_t do_read(Handle h, std::uint8_t* buffer, std::int32_t count) {
     std::uint32_t done = 0;
     if (platform::read_file(h, buffer, static_cast<std::uint32_t>(count), done))
         return static_cast<std::int32_t>(done);
-    Errno = static_cast<std::int32_t>(platform::last_error());
-    // A closed pipe is the end of input, not a failure.
-    if (Errno != platform::win_error::broken_pipe) Errno2InOutRes();
-    return 0;
+    return read_failed();
 }
 
 }  // namespace sys
