@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Draws reading time against input size, program and raw reads side by side,
-from somma_bench's JSON output, as an SVG file.
+"""Draws reading time against input size, the program and the floor of any
+reader side by side, from somma_bench's JSON output, as an SVG file.
 
-    build/bench/somma_bench --benchmark_filter='read|raw' --benchmark_repetitions=5 \\
+    build/bench/somma_bench --benchmark_filter='read|floor' --benchmark_repetitions=5 \\
         --benchmark_out=reading.json --benchmark_out_format=json
     bench/plot_reading.py reading.json bench/reading.svg
 """
@@ -10,7 +10,7 @@ import json
 import sys
 
 series = {'BM_read_number_after_blanks': ('somma: a number after blanks and empty lines', '#c0392b'),
-          'BM_raw_reads': ('raw 256-byte reads of the same file', '#2c7fb8')}
+          'BM_floor_reads': ('the floor: bare 256-byte reads of the same file, each buffer skipped', '#2c7fb8')}
 times = {name: {} for name in series}  # name -> MiB -> ms (median)
 for b in json.load(open(sys.argv[1]))['benchmarks']:
     name, _, size = b['run_name'].partition('/')
@@ -18,7 +18,7 @@ for b in json.load(open(sys.argv[1]))['benchmarks']:
         scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']]
         times[name][int(size) >> 20] = b['real_time'] * scale
 
-sizes = sorted(times['BM_raw_reads'])
+sizes = sorted(times['BM_floor_reads'])
 top = max(max(t.values()) for t in times.values()) * 1.08
 W, H, L, R, T, B = 640, 400, 70, 20, 40, 60
 x = lambda mib: L + (W - L - R) * mib / sizes[-1]
@@ -49,5 +49,5 @@ for i, (name, (label, colour)) in enumerate(series.items()):
 out.append('</svg>')
 open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
 for m in sizes:
-    p, r = times['BM_read_number_after_blanks'][m], times['BM_raw_reads'][m]
-    print(f'{m:3} MiB  somma {p:8.1f} ms  raw {r:8.1f} ms  ratio {p / r:.3f}')
+    p, r = times['BM_read_number_after_blanks'][m], times['BM_floor_reads'][m]
+    print(f'{m:3} MiB  somma {p:8.1f} ms  floor {r:8.1f} ms  ratio {p / r:.3f}')

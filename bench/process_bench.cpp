@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "whole_process.h"
 
@@ -27,11 +26,7 @@ char long_input_path[] = "/tmp/somma-bench-XXXXXX";
 const char* long_input() {
     static const bool made = [] {
         const int fd = mkstemp(long_input_path);
-        std::string block;
-        while (block.size() < 4096) block += " \t \r\n";
-        for (std::size_t done = 0; done < (16u << 20); done += block.size())
-            if (write(fd, block.data(), block.size()) < 0) std::abort();
-        if (write(fd, "3\r\n4\r\n\r\n", 8) != 8) std::abort();
+        if (fd < 0 || !write_long_input(fd, 16u << 20)) std::abort();
         close(fd);
         std::atexit([] { unlink(long_input_path); });
         return true;

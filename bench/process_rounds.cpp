@@ -1,15 +1,24 @@
-// Whole processes in interleaved rounds: each round runs the reference, then
-// every other program, on the same input; each program's figure is the
-// median of its per-round ratios to the reference. A virtual machine's speed
-// drifts within seconds, and a ratio taken inside one round cancels it,
-// where the ratio of two medians over a whole run does not.
+// Reading a long input as whole processes, against the floor of any reader:
+// a process without any C library that reads the same bytes 256 at a time
+// with bare system calls and looks at every byte with the program's own
+// blank skipping. Each round runs the floor, then every other program, on
+// the same input; each program's figure is the median of its per-round
+// ratios to the floor. A virtual machine's speed drifts within seconds, and
+// a ratio taken inside one round cancels it, where the ratio of two medians
+// over a whole run does not. Pin it to one core (taskset -c N).
 //
-//   process_rounds ROUNDS INPUT REFERENCE PROGRAM...
+//   process_rounds [ROUNDS [MIB [PROGRAM...]]]
+//
+// ROUNDS (15) rounds on MIB (160) MiB of blanks and line ends before the
+// first number; the programs after the floor: the same reads alone, the
+// floor with each read one call down, the program, then any PROGRAM given
+// (another build of it, say).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "whole_process.h"
@@ -32,25 +41,50 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// A whole number of at least 1, or 0.
+int count_of(const char* text) {
+    char* end;
+    const long n = std::strtol(text, &end, 10);
+    return *end == '\0' && n >= 1 && n <= 100000 ? static_cast<int>(n) : 0;
+}
+
+char input_path[] = "/tmp/somma-rounds-XXXXXX";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: %s ROUNDS INPUT REFERENCE PROGRAM...\n", argv[0]);
+    const int rounds = argc > 1 ? count_of(argv[1]) : 15;
+    const int mib = argc > 2 ? count_of(argv[2]) : 160;
+    if (rounds == 0 || mib == 0) {
+        std::fprintf(stderr, "usage: %s [ROUNDS [MIB [PROGRAM...]]]\n", argv[0]);
         return 2;
     }
-    const int rounds = std::atoi(argv[1]);
-    const char* input = argv[2];
-    const int programs = argc - 3;  // the reference first
+    std::vector<std::string> paths = {SKIPPING_READER_EXE, READER_EXE, CALLED_READER_EXE, SOMMA_EXE};
+    for (int i = 3; i < argc; ++i) paths.emplace_back(argv[i]);
+
+    const int fd = mkstemp(input_path);
+    if (fd < 0) {
+        std::perror("process_rounds: a file for the input");
+        return 2;
+    }
+    std::atexit([] { unlink(input_path); });
+    const bool written = write_long_input(fd, static_cast<std::size_t>(mib) << 20);
+    close(fd);
+    if (!written) {
+        std::perror("process_rounds: writing the input");
+        return 2;
+    }
     std::deque<WholeProcess> processes;
-    for (int p = 0; p < programs; ++p) processes.emplace_back(argv[3 + p], input);
-    std::vector<std::vector<double>> times(programs);
+    for (const std::string& path : paths) processes.emplace_back(path.c_str(), input_path);
+    std::vector<std::vector<double>> times(paths.size());
     for (int round = 0; round < rounds; ++round)
-        for (int p = 0; p < programs; ++p) times[p].push_back(run_once(processes[p], argv[3 + p]));
-    std::printf("%-50s %10s %8s\n", "program", "median ms", "ratio");
-    for (int p = 0; p < programs; ++p) {
+        for (std::size_t p = 0; p < paths.size(); ++p) times[p].push_back(run_once(processes[p], paths[p].c_str()));
+
+    std::printf("%d rounds, %d MiB of blanks before the first number\n", rounds, mib);
+    std::printf("%-60s %10s %8s\n", "program", "median ms", "/ floor");
+    for (std::size_t p = 0; p < paths.size(); ++p) {
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) ratios.push_back(times[p][round] / times[0][round]);
-        std::printf("%-50s %10.2f %8.3f\n", argv[3 + p], median(times[p]), median(ratios));
+        std::printf("%-60s %10.2f %8.3f\n", paths[p].c_str(), median(times[p]), median(ratios));
     }
 }

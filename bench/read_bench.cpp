@@ -1,15 +1,20 @@
-// Skipping a long run of blanks and empty lines before a number, against a
-// raw loop of 256-byte reads of the same input, from the same file.
+// Skipping a long run of blanks and empty lines before a number, against the
+// floor of any reader of the same file: 256-byte reads made as bare system
+// calls, in the loop itself, each buffer looked at by the program's own
+// blank skipping.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include SOMMA_LINUX_SYSCALLS
 #include "console/read.h"
+#include "console/skip_blanks.h"
 #include "console/std_streams.h"
 
 namespace {
@@ -50,20 +55,21 @@ void BM_read_number_after_blanks(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void BM_raw_reads(benchmark::State& state) {
+void BM_floor_reads(benchmark::State& state) {
     const InputFile file(static_cast<std::size_t>(state.range(0)));
-    unsigned char buffer[256];
+    alignas(64) std::uint8_t buffer[256];
     for (auto _ : state) {
-        const int fd = file.rewound();
-        unsigned sum = 0;
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) sum += buffer[n - 1];
-        benchmark::DoNotOptimize(sum);
+        const long fd = file.rewound();
+        std::int32_t stops = 0;
+        for (long n; (n = platform::linux_kernel::call(SYS_read, fd, reinterpret_cast<long>(buffer), sizeof buffer)) > 0;)
+            stops += sys::skip_blanks(buffer, 0, static_cast<std::int32_t>(n));
+        benchmark::DoNotOptimize(stops);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 // 1 MiB to 64 MiB, doubling: bench/plot_reading.py draws the growth.
 BENCHMARK(BM_read_number_after_blanks)->RangeMultiplier(2)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_raw_reads)->RangeMultiplier(2)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor_reads)->RangeMultiplier(2)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 // input instead: the reference for reading a long input. With SKIP_BLANKS,
 // each buffer read is also looked at, byte by byte, with the program's own
 // blank skipping and nothing else: the least that any reader must do on top
-// of the reads.
+// of the reads. With READ_CALLED, each read is made one call down, and its
+// return is taken right after the system call, as where a program's refill
+// is a function of its own: what such a return costs on this machine.
 #include "platform/linux/kernel_abi.h"  // first: it reads the kernel's headers before any other
 
 #include <cstdint>
@@ -22,9 +24,16 @@ using namespace platform::linux_kernel;
 
 void put(const char* s, long n) { call(nr::write, 1, reinterpret_cast<long>(s), n); }
 
+#ifdef READ_CALLED
+[[gnu::noinline]]
+#endif
+long read_into(std::uint8_t* buffer, long count) {
+    return call(nr::read, 0, reinterpret_cast<long>(buffer), count);
+}
+
 long get() {
     alignas(64) std::uint8_t buffer[256];
-    const long n = call(nr::read, 0, reinterpret_cast<long>(buffer), sizeof buffer);
+    const long n = read_into(buffer, sizeof buffer);
 #ifdef SKIP_BLANKS
     if (n > 0) {
         // Kept, so that the skip is not dropped as unused.

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
 
 class WholeProcess {
 public:
@@ -32,3 +36,13 @@ private:
     const char* path_;
     posix_spawn_file_actions_t files_;
 };
+
+// A dialogue's input whose first number comes after `blank_bytes` of
+// " \t \r\n" repeated, written to `fd`; false when a write fails.
+inline bool write_long_input(int fd, std::size_t blank_bytes) {
+    std::string block;
+    while (block.size() < 4096) block += " \t \r\n";
+    for (std::size_t done = 0; done < blank_bytes; done += block.size())
+        if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) return false;
+    return write(fd, "3\r\n4\r\n\r\n", 8) == 8;
+}
