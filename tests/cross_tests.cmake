@@ -5,7 +5,12 @@
 # refuse to run, rather than pass by skipping.
 include(ExternalProject)
 
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+# Linux i686 where the kernel runs 32-bit x86 code needs none.
+set(_runs_natively OFF)
+if(NOT WIN32 AND SOMMA_I386_RUNS STREQUAL "native")
+  set(_runs_natively ON)
+endif()
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND NOT _runs_natively)
   if(WIN32)
     message(FATAL_ERROR "The ${CMAKE_SYSTEM_PROCESSOR} build's tests run the program under wine, which this "
                         "machine lacks: ${SOMMA_WINE_SETUP}; or configure with -DSOMMA_TESTS=OFF")
@@ -19,7 +24,27 @@ if(SOMMA_TEST_TOOLS_MISSING)
 endif()
 # The program is static everywhere: the emulator's program alone runs it,
 # without any options the emulator setting may carry.
-list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _program_emulator)
+set(_program_emulator "")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _program_emulator)
+endif()
+
+if(SOMMA_I386_RUNS)
+  # How 32-bit x86 programs ran, said by a test that fails where the build
+  # leaves a route of this machine unused.
+  if(SOMMA_I386_RUNS STREQUAL "native")
+    message(STATUS "32-bit x86 programs run natively: the kernel runs them itself")
+  else()
+    message(STATUS "32-bit x86 programs run under qemu-i386 (SOMMA_I386_ROUTE ${SOMMA_I386_ROUTE})")
+  endif()
+  set(_qemu_i386 "")
+  if(NOT WIN32)
+    set(_qemu_i386 ${_program_emulator})
+  endif()
+  add_test(NAME route.i386
+    COMMAND ${CMAKE_COMMAND} -DPROBE=${SOMMA_I386_PROBE} -DRUNS=${SOMMA_I386_RUNS} -DCHOSEN=${SOMMA_I386_ROUTE}
+            -DQEMU=${_qemu_i386} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_i386_route.cmake)
+endif()
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
 ExternalProject_Add(e2e_host
@@ -61,7 +86,7 @@ find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver wineserver32
 # No debugger is started for a program that crashes: the test fails at once
 # instead of waiting for one.
 set(_wine_disabled winedbg.exe)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND SOMMA_I386_RUNS STREQUAL "qemu")
   # Under qemu-i386 wine's many-threaded helpers (the desktop, the device
   # drivers' hosts, plug and play, the network service host) crash now and
   # then; one started again by a test's program keeps that test's pipes
@@ -121,3 +146,7 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
 set_tests_properties(install.names_lines release.packages PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(${_after_terminal} PROPERTIES DEPENDS e2e.terminal)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND SOMMA_I386_RUNS STREQUAL "qemu")
+  # One at a time: wine32's helpers under qemu-i386 are the least steady.
+  set_tests_properties(${_after_terminal} e2e.terminal PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -1,6 +1,8 @@
-# Windows i686, the 32-bit target. Its programs run here under wine32 on
-# qemu-i386 user-mode emulation, once tools/wine32/setup-machine.sh has
-# prepared the machine; the tests refuse to run without it.
+# Windows i686, the 32-bit target. Its programs run here under wine32, once
+# tools/wine32/setup-machine.sh has prepared the machine: natively where the
+# kernel runs 32-bit x86 code, on qemu-i386 elsewhere, where wine32 needs
+# the preloaded fixes of tools/wine32 (cmake/i386_route.cmake). Only the
+# tests need wine; they refuse to run without it.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/mingw-w64.cmake)
 # wine32's own loader: the wine of the 32-bit package, not the wrapper that
@@ -10,4 +12,7 @@ set(SOMMA_WINE_SETUP "run tools/wine32/setup-machine.sh as root")
 if(SOMMA_WINE32)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SOMMA_WINE32})
 endif()
-set(SOMMA_WINE32_FIXES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/i386_route.cmake)
+if(SOMMA_I386_RUNS STREQUAL "qemu")
+  set(SOMMA_WINE32_FIXES ON)
+endif()
