@@ -5,6 +5,8 @@
 #   tools/binfmt.sh MACHINE COMMAND [ARG...]   for COMMAND's run only
 #   tools/binfmt.sh --keep MACHINE             to last, as qemu-user-binfmt's do
 #   tools/binfmt.sh --check MACHINE            whether one is registered (status)
+#   tools/binfmt.sh --private MACHINE COMMAND [ARG...]
+#                                              COMMAND in a binfmt_misc of its own
 #
 # MACHINE: aarch64 or i386. Where the machine has an enabled entry for those
 # programs that opens its interpreter beforehand (F), whoever made it, none
@@ -14,17 +16,24 @@
 # lasting entry is somma-MACHINE. No other entry is ever removed.
 # binfmt_misc is mounted where the system mounts it where it is not, and left
 # so: the kernel drops every entry when its last mount goes.
+#
+# --private needs no root and changes nothing on the machine: COMMAND runs as
+# root of a new user namespace, in a new mount namespace with a binfmt_misc
+# of its own (Linux 6.7 on), where only this emulator is registered; it keeps
+# an emulated route tested on a machine whose kernel runs those programs
+# itself. Status 125 where the kernel gives no such binfmt_misc.
 set -euo pipefail
 
 fail() { echo "binfmt: $*" >&2; exit 1; }
 
-keep="" check=""
+keep="" check="" private=""
 case ${1:-} in
   --keep) keep=1; shift ;;
   --check) check=1; shift ;;
+  --private) private=1; shift ;;
 esac
 [ $# -ge 1 ] && { [ -n "$keep$check" ] || [ $# -ge 2 ]; } ||
-  fail "usage: $0 MACHINE COMMAND [ARG...] | $0 --keep MACHINE | $0 --check MACHINE"
+  fail "usage: $0 MACHINE COMMAND [ARG...] | $0 --keep MACHINE | $0 --check MACHINE | $0 --private MACHINE COMMAND [ARG...]"
 machine=$1; shift
 
 # The programs of each machine, as binfmt_misc is told them: static and
@@ -39,6 +48,20 @@ case $machine in
   *) fail "no emulator known for $machine (aarch64, i386)" ;;
 esac
 binfmt=/proc/sys/fs/binfmt_misc
+
+if [ -n "$private" ]; then
+  qemu=$(command -v "qemu-$machine-static" || command -v "qemu-$machine") ||
+    fail "qemu-$machine is not installed (qemu-user-static, or qemu-user)"
+  exec unshare --user --map-root-user --mount -- sh -c '
+    binfmt=$1 name=$2 entry=$3; shift 3
+    if ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
+      echo "binfmt: this kernel gives a user namespace no binfmt_misc of its own (Linux 6.7 on does)" >&2
+      exit 125
+    fi
+    printf "%s" "$entry" > "$binfmt/register" || { echo "binfmt: cannot register $name in a binfmt_misc of its own" >&2; exit 1; }
+    exec "$@"' - "$binfmt" "somma-$machine" ":somma-$machine:M::$magic:$mask:$qemu:F" "$@"
+fi
+
 # How binfmt_misc lists a magic: hexadecimal, without separators.
 magic_listed=$(printf '%b' "$magic" | od -An -tx1 | tr -d ' \n')
 
