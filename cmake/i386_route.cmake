@@ -5,13 +5,14 @@
 # with the build machine's binutils asks (cmake/i386_probe.S). An emulator
 # registered for such programs is what runs them, and the probe says so.
 #
-# SOMMA_I386_ROUTE chooses: auto (the probe's answer), native, or qemu, which
-# keeps the emulated route tested on a machine that does not need it.
+# SOMMA_I386_ROUTE chooses: auto (the probe's answer), native, qemu, which
+# keeps the emulated route tested on a machine that does not need it, or, for
+# the win32 build alone, wow64 (its toolchain file decides that route).
 # Sets SOMMA_I386_RUNS to native or qemu, and SOMMA_I386_PROBE to the probe.
-set(SOMMA_I386_ROUTE auto CACHE STRING "How the tests run 32-bit x86 programs: auto, native or qemu")
-set_property(CACHE SOMMA_I386_ROUTE PROPERTY STRINGS auto native qemu)
-if(NOT SOMMA_I386_ROUTE MATCHES "^(auto|native|qemu)$")
-  message(FATAL_ERROR "SOMMA_I386_ROUTE is auto, native or qemu, not '${SOMMA_I386_ROUTE}'")
+set(SOMMA_I386_ROUTE auto CACHE STRING "How the tests run 32-bit x86 programs: auto, native, wow64 (win32) or qemu")
+set_property(CACHE SOMMA_I386_ROUTE PROPERTY STRINGS auto native wow64 qemu)
+if(NOT SOMMA_I386_ROUTE MATCHES "^(auto|native|wow64|qemu)$")
+  message(FATAL_ERROR "SOMMA_I386_ROUTE is auto, native, wow64 or qemu, not '${SOMMA_I386_ROUTE}'")
 endif()
 
 set(SOMMA_I386_PROBE "")

@@ -1,12 +1,17 @@
 # Says how this build's 32-bit x86 programs run, and fails where that is not
-# how this machine runs them: natively (RUNS native) the kernel itself must
-# run them; under qemu-i386 (RUNS qemu) the emulator must, and unless that
-# was chosen (CHOSEN qemu), the kernel must not run them itself, or the
-# build fell back to the emulator for nothing. PROBE exits with 64 where the
-# kernel runs it, 32 under an emulator; QEMU runs it as the tests run a
-# Linux program, or is empty where the machine's binfmt_misc entry does.
+# how this machine runs them:
+# - natively (RUNS native): the kernel itself must run them;
+# - in wine's WoW64 mode (RUNS wow64): the wine that runs the program must be
+#   a 64-bit program, with the 32-bit half of Windows beside it (WOW64);
+# - under qemu-i386 (RUNS qemu): the emulator must run them, and unless that
+#   was chosen (CHOSEN qemu), neither the kernel nor WoW64 can, or the build
+#   fell back to the emulator for nothing.
+# PROBE exits with 64 where the kernel runs it, 32 under an emulator; QEMU
+# runs it as the tests run a Linux program, or is empty where the machine's
+# binfmt_misc entry does; LOADER is what runs the tests' programs.
 #
-#   cmake -DPROBE=... -DRUNS=native|qemu -DCHOSEN=auto|native|qemu [-DQEMU=...] -P check_i386_route.cmake
+#   cmake -DPROBE=... -DRUNS=native|wow64|qemu -DCHOSEN=auto|native|wow64|qemu
+#         [-DQEMU=...] [-DWOW64=ON|OFF] [-DLOADER=...] -P check_i386_route.cmake
 function(answer_of out)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
   if(status STREQUAL "64")
@@ -17,6 +22,19 @@ function(answer_of out)
     set(${out} "it does not run (${status})" PARENT_SCOPE)
   endif()
 endfunction()
+
+if(RUNS STREQUAL "wow64")
+  set(elf64 "")
+  if(LOADER AND EXISTS "${LOADER}")
+    file(READ "${LOADER}" elf64 LIMIT 5 HEX)
+  endif()
+  if(NOT WOW64 OR NOT elf64 STREQUAL "7f454c4602")
+    message(FATAL_ERROR "32-bit Windows programs are to run in wine's WoW64 mode, but '${LOADER}' is no "
+                        "64-bit wine with the 32-bit half of Windows beside it")
+  endif()
+  message("i386 route: wine's WoW64 mode (a 64-bit wine runs the 32-bit program; no 32-bit x86 program runs)")
+  return()
+endif()
 
 if(NOT PROBE)
   # Built only on an x86 machine: elsewhere only an emulator runs such code.
@@ -36,9 +54,15 @@ if(RUNS STREQUAL "native")
   return()
 endif()
 
-if(NOT CHOSEN STREQUAL "qemu" AND direct STREQUAL "the kernel runs it")
-  message(FATAL_ERROR "this kernel runs 32-bit x86 programs itself, but the build runs them under qemu-i386: "
-                      "configure again (SOMMA_I386_ROUTE=auto finds the native route)")
+if(NOT CHOSEN STREQUAL "qemu")
+  if(direct STREQUAL "the kernel runs it")
+    message(FATAL_ERROR "this kernel runs 32-bit x86 programs itself, but the build runs them under qemu-i386: "
+                        "configure again (SOMMA_I386_ROUTE=auto finds the native route)")
+  endif()
+  if(WOW64)
+    message(FATAL_ERROR "this machine's wine runs 32-bit Windows programs in its WoW64 mode, but the build runs "
+                        "wine32 under qemu-i386: configure again (SOMMA_I386_ROUTE=auto finds WoW64)")
+  endif()
 endif()
 if(QEMU)
   answer_of(emulated ${QEMU} ${PROBE})

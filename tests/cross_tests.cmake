@@ -34,6 +34,8 @@ if(SOMMA_I386_RUNS)
   # leaves a route of this machine unused.
   if(SOMMA_I386_RUNS STREQUAL "native")
     message(STATUS "32-bit x86 programs run natively: the kernel runs them itself")
+  elseif(SOMMA_I386_RUNS STREQUAL "wow64")
+    message(STATUS "32-bit Windows programs run in wine's WoW64 mode: no 32-bit x86 program runs")
   else()
     message(STATUS "32-bit x86 programs run under qemu-i386 (SOMMA_I386_ROUTE ${SOMMA_I386_ROUTE})")
   endif()
@@ -43,7 +45,8 @@ if(SOMMA_I386_RUNS)
   endif()
   add_test(NAME route.i386
     COMMAND ${CMAKE_COMMAND} -DPROBE=${SOMMA_I386_PROBE} -DRUNS=${SOMMA_I386_RUNS} -DCHOSEN=${SOMMA_I386_ROUTE}
-            -DQEMU=${_qemu_i386} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_i386_route.cmake)
+            -DQEMU=${_qemu_i386} -DWOW64=${SOMMA_WINE_HAS_WOW64} -DLOADER=${_program_emulator}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/check_i386_route.cmake)
 endif()
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
@@ -97,7 +100,8 @@ endif()
 list(JOIN _wine_disabled "," _wine_disabled)
 set(_wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=${_wine_disabled}=d)
 set(_wine_needs "")
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+# A prefix of its own kind for wine32; WoW64 runs in a 64-bit one.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT SOMMA_I386_RUNS STREQUAL "wow64")
   list(APPEND _wine_env WINEARCH=win32)
 endif()
 if(SOMMA_WINE32_FIXES)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Prepares this machine, as root, to run the i686 Windows build under
-# wine32, the way the machine allows:
+# Prepares this machine, as root, to run the i686 Windows build under wine,
+# the first way of these that the machine allows:
+# - where the distribution's 64-bit wine has WoW64 (the 32-bit half of
+#   Windows beside its own, as unstable's wine 10 has): that wine alone,
+#   with no i386 architecture and no 32-bit ELF program;
 # - where the kernel runs 32-bit x86 programs itself (most x86-64 kernels
-#   do): wine32 alone, natively; no emulator is installed or registered;
+#   do): wine32, natively; no emulator is installed or registered;
 # - elsewhere: wine32 on qemu-i386 user-mode emulation, registered with
 #   binfmt_misc to last (tools/binfmt.sh --keep i386), and the i686 cross
 #   compiler with its C library (which it only recommends) for the preloaded
@@ -30,6 +33,12 @@ install() {
   apt-get update >/dev/null || fail "apt-get update failed"
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
 }
+
+install wine64
+if [ -f /usr/lib/x86_64-linux-gnu/wine/i386-windows/ntdll.dll ]; then
+  echo "setup-machine: wine runs 32-bit programs in its WoW64 mode (no i386 architecture needed)"
+  exit 0
+fi
 
 # The probe, built with the machine's binutils in a directory of its own.
 command -v as >/dev/null && command -v ld >/dev/null || install binutils
