@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceStatements, ::testing::Values(
     // A loop's epilogue (line 29) placed before the other path (line 27).
     RowsCase{"unmarked_with_rows_before_and_after", {23, 27, 29}, {{23, 0x100}, {27, 0x120}},
              {{29, {0x110, 0x130}}}, {{23, 0x100}, {27, 0x120}, {29, 0x130}}, {23, 27, 29}},
+    // mingw-w64 g++ 16: the epilogue of the loop before the other path's
+    // return (27), and a row of its own closing brace (29) with that return.
+    RowsCase{"unmarked_with_rows_before_and_at_the_start_before", {23, 27, 29}, {{23, 0x100}, {27, 0x120}},
+             {{29, {0x110, 0x120}}}, {{23, 0x100}, {27, 0x120}, {29, 0x120}}, {23, 27, 29}},
     RowsCase{"unmarked_with_rows_only_before", {2, 3}, {{2, 0x120}}, {{3, {0x110}}},
              {{2, 0x120}, {3, 0x110}}, {2, 3}},
     RowsCase{"unmarked_with_a_row_only_at_the_start_before", {2, 3}, {{2, 0x110}}, {{3, {0x110}}},

@@ -12,7 +12,10 @@ void fail(const std::string& why) { throw std::runtime_error(why); }
 // that very start would be hidden behind the earlier statement's (the lookup
 // takes the first record at an address), and the code that follows, the
 // calls this statement makes among it, would be named after the earlier one.
-// Without a row after it, it begins at its first row. The first statement
+// Without a row after it, it begins at its row at that start, behind the
+// earlier statement's record (mingw-w64 g++ 16 puts a loop's epilogue, line
+// 29 of somma, before the other path's return and its own closing brace
+// there); without one there either, at its first row. The first statement
 // listed may begin at the routine's start itself.
 //
 // Statements without rows of their own stand where the statement listed
@@ -29,7 +32,8 @@ void place_rowless_lines(Routine& r) {
             listed_before = marked->second;
             any_before = true;
         } else if (const auto rows = r.unmarked_rows.find(line); rows != r.unmarked_rows.end()) {
-            const auto at = any_before ? rows->second.upper_bound(listed_before) : rows->second.lower_bound(listed_before);
+            auto at = any_before ? rows->second.upper_bound(listed_before) : rows->second.lower_bound(listed_before);
+            if (at == rows->second.end()) at = rows->second.lower_bound(listed_before);
             listed_before = at != rows->second.end() ? *at : *rows->second.begin();
             any_before = true;
             r.line_start.emplace(line, listed_before);
