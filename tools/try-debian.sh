@@ -13,7 +13,8 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/somma/debian-RELEASE) and kept there: a
 # second try of the same release reuses it, with the source copied in anew.
 # SOMMA_DEBIAN_MIRROR names another mirror. A preset whose programs need an
-# emulator (win32) needs it registered on this machine first
+# emulator (win32 where the kernel runs no 32-bit x86 code and the release's
+# wine has no WoW64) needs it registered on this machine first
 # (tools/binfmt.sh --keep i386, as root).
 set -euo pipefail
 

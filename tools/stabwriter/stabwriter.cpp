@@ -14,8 +14,8 @@
 // directories away, as ours does); it becomes the table's directory and file
 // records. Each line's record stands at the lowest address where a DWARF
 // row of SOURCE marks the start of a statement of that line within the
-// routine (when none is so marked, at its first row after the statement
-// listed before it: rows.cpp). A statement whose code
+// routine (when none is so marked, near the start of the statement listed
+// before it: rows.cpp). A statement whose code
 // a compiler merged into a neighbour's has no row of its own: its record
 // stands where the statement listed before it begins, after that
 // statement's record; a first one stands at the routine's start, after the
