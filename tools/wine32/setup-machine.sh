@@ -34,7 +34,12 @@ install() {
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
 }
 
-install wine64
+# The 64-bit wine: wine64, or where a release has only the one loader of
+# wine 11 on, wine.
+if ! installed wine64 && ! installed wine; then
+  apt-get update >/dev/null || fail "apt-get update failed"
+  if [[ $(apt-cache policy wine64 2>/dev/null) == *"Candidate: "[0-9]* ]]; then install wine64; else install wine; fi
+fi
 if [ -f /usr/lib/x86_64-linux-gnu/wine/i386-windows/ntdll.dll ]; then
   echo "setup-machine: wine runs 32-bit programs in its WoW64 mode (no i386 architecture needed)"
   exit 0
