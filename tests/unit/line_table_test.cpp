@@ -490,6 +490,23 @@ TEST_F(DebugLink, FoundByBuildIdUnderTheDebugDirectory) {
         test::fake::state().files[path] = debug_with(c.debug_note);
         EXPECT_EQ(line_for(0x401115), c.line) << c.name;
     }
+    // The longest build ID the search takes, 64 bytes (-Wl,--build-id=0x and
+    // 128 digits), and one byte more.
+    for (const std::size_t length : {std::size_t{64}, std::size_t{65}}) {
+        std::string long_id, long_path = "/usr/lib/debug/.build-id/";
+        for (std::size_t i = 0; i < length; ++i) {
+            long_id.push_back(static_cast<char>(i));
+            long_path += "0123456789abcdef"[i >> 4];
+            long_path += "0123456789abcdef"[i & 0xF];
+            if (i == 0) long_path += '/';
+        }
+        long_path += ".debug";
+        SetUp();
+        install(std::vector<Section>{{".note.gnu.build-id", build_id_note(long_id)}});
+        test::fake::state().files[long_path] = debug_with(build_id_note(long_id));
+        EXPECT_EQ(line_for(0x401115), length == 64 ? "  $00401115  main,  line 36 of prog.c" : "  $00401115")
+            << length << " bytes";
+    }
     // A note that is no build ID is not looked up.
     SetUp();
     std::string note = build_id_note(id);
@@ -531,6 +548,18 @@ TEST_F(DebugLink, ProgramWithItsLoadedCopyOpensNoOther) {
     EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
 }
 
+// A copy whose header counts no record after itself holds no table, even
+// with strings: the debug file that the link names is looked up.
+TEST_F(DebugLink, CopyWithoutRecordsLeadsToTheDebugFile) {
+    install(program_table);
+    const std::string debug = test::native_image(0x400000, test::stab_sections(program_table));
+    test::fake::state().files["/bin/prog.dbg"] = debug;
+    test::fake::state().files[program] =
+        test::native_image(0x400000, {{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug))},
+                                      {".lines", with_header_field(loaded_copy(other_table), 6, 0)}});
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+}
+
 // A big-endian image (s390x) keeps its headers, its table's records and its
 // debug link's CRC in that byte order; they are read so, on any machine that
 // reads ELF. (Windows images are little-endian; and there no test may skip,
@@ -550,6 +579,16 @@ TEST_F(DebugLink, BigEndianImageTableAndLink) {
     const std::string debug = big_image(test::stab_sections(program_table, true));
     files[program] = big_image({{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug), true)}});
     files["/bin/prog.dbg"] = debug;
+    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+
+    // Its build ID note too: the descriptor's size in the image's order.
+    SetUp();
+    install(program_table);
+    const std::string id("\x94\x82\x1a\x0f\x55", 5);
+    auto sections = test::stab_sections(program_table, true);
+    sections.push_back({".note.gnu.build-id", build_id_note(id, true)});
+    files[program] = big_image({{".note.gnu.build-id", build_id_note(id, true)}});
+    files["/usr/lib/debug/.build-id/94/821a0f55.debug"] = big_image(sections);
     EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
 }
 #endif
@@ -607,8 +646,12 @@ TEST_P(ElfLayouts, FindsBaseAndSections) {
         for (bool big_endian : {false, true}) {
             const std::string f = test::elf_image(
                 0x400000,
-                {{".stabx", "a"}, {".stabstr", "bb"}, {".stab", "ccc"}, {".gnu_debuglink", "dddd"},
-                 {".gnu_debuglinkX", "x"}},
+                {{".stabx", "a"}, {".stabstr", "bb"}, {".gnu_debuglink", "dddd"}, {".gnu_debuglinkX", "x"},
+                 {".note.gnu.build-id", "eeeee"},
+                 // One byte longer than the longest name looked for.
+                 {".note.gnu.build-idX", "y"},
+                 // Last in the table where the names come first.
+                 {".stab", "ccc"}},
                 wide, big_endian, GetParam().layout);
             ImageInfo info;
             ASSERT_TRUE(read(f, info));
@@ -616,6 +659,7 @@ TEST_P(ElfLayouts, FindsBaseAndSections) {
             EXPECT_EQ(f.substr(info.stab.offset, info.stab.size), "ccc");
             EXPECT_EQ(f.substr(info.stabstr.offset, info.stabstr.size), "bb");
             EXPECT_EQ(f.substr(info.debuglink.offset, info.debuglink.size), "dddd");
+            EXPECT_EQ(f.substr(info.build_id.offset, info.build_id.size), "eeeee");
         }
     }
 }
@@ -730,6 +774,16 @@ TEST_F(PeReader, FindsSectionsByExactNameWithLongNamesInBothWidths) {
     ImageInfo info;
     ASSERT_TRUE(read_pe(test::pe_image(0x140000000ull, {}, true), info));
     EXPECT_EQ(info.image_base, 0x140000000ull);
+}
+
+// A long name's offset in the string table takes up to seven digits after
+// its "/", all the eight bytes of the name: "/1000001".
+TEST_F(PeReader, LongNameAtASevenDigitOffset) {
+    const std::string filler(999'996, 'n');  // after the table's size: 1,000,001 bytes
+    ImageInfo info;
+    ASSERT_TRUE(read_pe(test::pe_image(0x400000, {{filler, "a"}, {".gnu_debuglink", "dddd"}}, true), info));
+    EXPECT_TRUE(info.debuglink.present);
+    EXPECT_EQ(info.debuglink.size, 4u);
 }
 
 // Layouts that the PE/COFF format allows, whatever mingw-w64's linker

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceStatements, ::testing::Values(
     // Listed first, nothing stands before it: it may begin at the routine's start.
     RowsCase{"first_unmarked_at_the_routine_start", {5, 6}, {{6, 0x110}}, {{5, {0x100, 0x104}}},
              {{5, 0x100}, {6, 0x110}}, {5, 6}},
+    // An unmarked first one is a statement before the next, which begins
+    // after it, not stacked behind it.
+    RowsCase{"two_unmarked_first", {5, 6}, {}, {{5, {0x100, 0x104}}, {6, {0x100, 0x108}}},
+             {{5, 0x100}, {6, 0x108}}, {5, 6}},
     RowsCase{"without_rows_between", {6, 7, 8}, {{6, 0x100}, {8, 0x120}}, {},
              {{6, 0x100}, {7, 0x100}, {8, 0x120}}, {6, 7, 8}},
     // Listed first, it stands after the statement that starts the routine.
