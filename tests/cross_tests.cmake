@@ -89,7 +89,11 @@ find_program(SOMMA_WINESERVER NAMES wineserver64 wineserver wineserver32
 # No debugger is started for a program that crashes: the test fails at once
 # instead of waiting for one.
 set(_wine_disabled winedbg.exe)
+set(_wine32_on_qemu OFF)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND SOMMA_I386_RUNS STREQUAL "qemu")
+  set(_wine32_on_qemu ON)
+endif()
+if(_wine32_on_qemu)
   # Under qemu-i386 wine's many-threaded helpers (the desktop, the device
   # drivers' hosts, plug and play, the network service host) crash now and
   # then; one started again by a test's program keeps that test's pipes
@@ -150,7 +154,7 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${_
 set_tests_properties(e2e.terminal e2e PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 900)
 set_tests_properties(install.names_lines release.packages PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 300)
 set_tests_properties(${_after_terminal} PROPERTIES DEPENDS e2e.terminal)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND SOMMA_I386_RUNS STREQUAL "qemu")
+if(_wine32_on_qemu)
   # One at a time: wine32's helpers under qemu-i386 are the least steady.
   set_tests_properties(${_after_terminal} e2e.terminal PROPERTIES RUN_SERIAL TRUE)
 endif()

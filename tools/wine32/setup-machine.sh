@@ -26,18 +26,25 @@ binfmt=/proc/sys/fs/binfmt_misc
 
 export DEBIAN_FRONTEND=noninteractive
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# Once a run, and again after an architecture is added.
+updated=""
+update() {
+  [ -n "$updated" ] && return
+  apt-get update >/dev/null || fail "apt-get update failed"
+  updated=1
+}
 install() {
   local missing=() package
   for package in "$@"; do installed "$package" || missing+=("$package"); done
   [ ${#missing[@]} -eq 0 ] && return
-  apt-get update >/dev/null || fail "apt-get update failed"
+  update
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || fail "cannot install ${missing[*]}"
 }
 
 # The 64-bit wine: wine64, or where a release has only the one loader of
 # wine 11 on, wine.
 if ! installed wine64 && ! installed wine; then
-  apt-get update >/dev/null || fail "apt-get update failed"
+  update
   if [[ $(apt-cache policy wine64 2>/dev/null) == *"Candidate: "[0-9]* ]]; then install wine64; else install wine; fi
 fi
 if [ -f /usr/lib/x86_64-linux-gnu/wine/i386-windows/ntdll.dll ]; then
@@ -48,7 +55,8 @@ fi
 # The probe, built with the machine's binutils in a directory of its own.
 command -v as >/dev/null && command -v ld >/dev/null || install binutils
 work=$(mktemp -d)
-trap 'rm -rf -- "$work"' EXIT
+# Its two files by name: nothing else is ever in it, nor mounted there.
+trap 'rm -f -- "$work/probe.o" "$work/probe"; rmdir -- "$work"' EXIT
 as --32 -o "$work/probe.o" "$probe_source" && ld -m elf_i386 -o "$work/probe" "$work/probe.o" ||
   fail "cannot build the 32-bit probe with this machine's binutils (as --32, ld -m elf_i386)"
 # 64: the kernel ran it; 32: an emulator did; anything else: nothing could.
@@ -68,7 +76,7 @@ fi
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386 || fail "cannot add the i386 architecture to dpkg"
-  apt-get update >/dev/null || fail "apt-get update failed"
+  updated=""
 fi
 if [ "$answer" = 64 ]; then
   install wine32:i386
@@ -80,7 +88,7 @@ fi
 # (Debian 12 and 13), qemu-i386 from qemu-user where that is all there is
 # (unstable).
 if ! command -v qemu-i386-static >/dev/null && ! command -v qemu-i386 >/dev/null; then
-  apt-get update >/dev/null || fail "apt-get update failed"
+  update
   if [[ $(apt-cache policy qemu-user-static 2>/dev/null) == *"Candidate: "[0-9]* ]]; then
     install qemu-user-static
   else
