@@ -141,7 +141,8 @@ if(SOMMA_TARGET_HAS_CXX_LIBRARY)
   add_test(NAME unit COMMAND unit_tests)
   add_test(NAME unit.win32_backend COMMAND win32_backend_tests)
   set_tests_properties(unit unit.win32_backend PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}" TIMEOUT 600)
-  list(APPEND _after_terminal unit unit.win32_backend)
+  set_tests_properties(table.every_address PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${_wine_env}")
+  list(APPEND _after_terminal unit unit.win32_backend table.every_address)
 endif()
 
 # The terminal tests first: once other wine programs have run, wine's console

@@ -38,6 +38,14 @@ TEST(Image, BinutilsReadsOurRecords) {
         f >> text;
         records.push_back(type + " " + desc + " " + text);
     }
+    // One line record per listed line; those at one address stand in the
+    // order of their code there (table.every_address holds it against
+    // DWARF), so each routine's are compared in line order.
+    for (auto run = records.begin(); run != records.end();) {
+        const auto end = std::find_if(run, records.end(), [](const std::string& r) { return !r.starts_with("SLINE "); });
+        std::sort(run, end, [](const std::string& a, const std::string& b) { return std::stoi(a.substr(6)) < std::stoi(b.substr(6)); });
+        run = end == records.end() ? end : end + 1;
+    }
     // The source's directory from the source tree: the same in every build
     // that maps its paths.
     std::vector<std::string> expected = {"HdrSym 23 ", "SO 0 " + std::string(SOURCE_NAME_PREFIX) + "dialogue/",

@@ -15,6 +15,7 @@ struct RowsCase {
     std::map<unsigned, std::set<std::uint64_t>> unmarked;    // a line's other rows
     std::map<unsigned, std::uint64_t> starts;
     std::vector<unsigned> order;
+    std::map<std::uint64_t, unsigned> named = {};  // the line DWARF names at an address
 };
 
 void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
@@ -31,6 +32,7 @@ TEST_P(PlaceStatements, StartsAndOrder) {
     r.line_start = c.marked;
     r.unmarked_rows = c.unmarked;
     r.last_row = 0x1F0;
+    r.named_at = c.named;
     rows::place_rowless_lines(r);
     EXPECT_EQ(r.line_start, c.starts);
     EXPECT_EQ(rows::record_order(r), c.order);
@@ -65,7 +67,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceStatements, ::testing::Values(
              {{6, 0x100}, {7, 0x100}, {8, 0x120}}, {6, 7, 8}},
     // Listed first, it stands after the statement that starts the routine.
     RowsCase{"without_rows_first", {4, 5, 6}, {{5, 0x100}, {6, 0x110}}, {},
-             {{4, 0x100}, {5, 0x100}, {6, 0x110}}, {5, 4, 6}}));
+             {{4, 0x100}, {5, 0x100}, {6, 0x110}}, {5, 4, 6}},
+    // Several statements begin at one address: the one whose code is there,
+    // as DWARF names it (somma's head and first statements on x86-64, where
+    // the loop's is the code; its return and closing brace on riscv64).
+    RowsCase{"several_at_the_start", {19, 21, 23, 24}, {{19, 0x100}, {21, 0x100}, {23, 0x100}, {24, 0x110}}, {},
+             {{19, 0x100}, {21, 0x100}, {23, 0x100}, {24, 0x110}}, {23, 19, 21, 24}, {{0x100, 23}, {0x110, 24}}},
+    RowsCase{"several_further_on", {23, 27, 29}, {{23, 0x100}, {27, 0x120}, {29, 0x120}}, {},
+             {{23, 0x100}, {27, 0x120}, {29, 0x120}}, {23, 29, 27}, {{0x100, 23}, {0x120, 29}}},
+    // DWARF names none of them there (code of no line, or of a statement
+    // moved ahead): the first with rows of its own.
+    RowsCase{"several_none_named", {4, 5, 6}, {{5, 0x100}, {6, 0x100}}, {},
+             {{4, 0x100}, {5, 0x100}, {6, 0x100}}, {5, 4, 6}, {{0x100, 0}}}));
 
 TEST(PlaceStatements, RoutineWithoutRowsIsRefused) {
     rows::Routine r;

@@ -19,10 +19,7 @@ void fail(const std::string& why) { throw std::runtime_error(why); }
 // listed may begin at the routine's start itself.
 //
 // Statements without rows of their own stand where the statement listed
-// before them begins (records are written in the listed order, so theirs
-// comes second and the lookup never takes it). Those listed first stand at
-// the routine's start; if the first statement with rows starts there too,
-// its record is written before theirs.
+// before them begins; those listed first, at the routine's start.
 void place_rowless_lines(Routine& r) {
     if (!r.last_row) fail("no DWARF line rows for " + r.symbol + " in its source");
     std::uint64_t listed_before = r.low;
@@ -39,18 +36,31 @@ void place_rowless_lines(Routine& r) {
             r.line_start.emplace(line, listed_before);
         }
     }
-    std::size_t leading = 0;
-    while (leading < r.lines.size() && !r.line_start.count(r.lines[leading])) ++leading;
-    if (leading < r.lines.size() && r.line_start.at(r.lines[leading]) == r.low) r.leading_rowless = leading;
     std::uint64_t previous = r.low;
-    for (unsigned line : r.lines) previous = r.line_start.try_emplace(line, previous).first->second;
+    for (unsigned line : r.lines) {
+        const auto [start, placed] = r.line_start.try_emplace(line, previous);
+        if (placed) r.without_rows.insert(line);
+        previous = start->second;
+    }
 }
 
+// The lookup takes the first record at an address for the code from there
+// on, so of the records at one address the first is the statement whose
+// code begins there: the one DWARF names at that address, or else the first
+// listed with rows of its own (the others stand there for want of code).
+// Each group of records at one address is a run of the listed order.
 std::vector<unsigned> record_order(const Routine& r) {
     std::vector<unsigned> order = r.lines;
-    if (r.leading_rowless)
-        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless),
-                    order.begin() + static_cast<std::ptrdiff_t>(r.leading_rowless) + 1);
+    for (auto group = order.begin(); group != order.end();) {
+        const std::uint64_t at = r.line_start.at(*group);
+        const auto end = std::find_if(group, order.end(), [&](unsigned l) { return r.line_start.at(l) != at; });
+        auto first = end;
+        if (const auto named = r.named_at.find(at); named != r.named_at.end())
+            first = std::find(group, end, named->second);
+        if (first == end) first = std::find_if(group, end, [&](unsigned l) { return !r.without_rows.count(l); });
+        if (first != end) std::rotate(group, first, first + 1);
+        group = end;
+    }
     return order;
 }
 

@@ -22,9 +22,10 @@ struct Routine {
     std::map<unsigned, std::uint64_t> line_start;               // lowest statement start per listed line
     std::map<unsigned, std::set<std::uint64_t>> unmarked_rows;  // rows not marked as one
     std::optional<std::uint64_t> last_row;                      // of the source, within the routine
-    // Statements without rows listed first, whose record goes after that of
-    // the statement that starts the routine.
-    std::size_t leading_rowless = 0;
+    std::set<unsigned> without_rows;                            // listed lines with no row at all
+    // The listed line that DWARF names at a statement's start (through any
+    // inlined calls, the line of the outermost one), where it names one.
+    std::map<std::uint64_t, unsigned> named_at;
 };
 
 [[noreturn]] void fail(const std::string& why);
@@ -32,8 +33,8 @@ struct Routine {
 // Gives every listed line of the routine its start (line_start).
 void place_rowless_lines(Routine& r);
 
-// The order of a routine's records: as listed, but for statements without
-// rows that would stand before the one that starts the routine.
+// The order of a routine's records: as listed, but where several begin at
+// one address, the statement whose code begins there comes first.
 std::vector<unsigned> record_order(const Routine& r);
 
 }  // namespace rows

@@ -2,6 +2,7 @@
 // command line, from the DWARF line rows of a linked image (ELF or PE).
 //
 //   stabwriter [--copy=COPY_OUT] IMAGE SOURCE STAB_OUT STABSTR_OUT ROUTINE...
+//   stabwriter --dwarf-lines IMAGE SYMBOL...
 //
 // With --copy it also writes the contents of the image's .lines section,
 // loaded room for a copy of the table that strip tools keep: the two
@@ -14,20 +15,19 @@
 // directories away, as ours does); it becomes the table's directory and file
 // records. Each line's record stands at the lowest address where a DWARF
 // row of SOURCE marks the start of a statement of that line within the
-// routine (when none is so marked, near the start of the statement listed
-// before it: rows.cpp). A statement whose code
-// a compiler merged into a neighbour's has no row of its own: its record
-// stands where the statement listed before it begins, after that
-// statement's record; a first one stands at the routine's start, after the
-// record of the statement that starts the routine, if one does (clang on
-// POWER gives a leaf's head no rows: its first row is its first statement's).
-// The lookup keeps the first record at an address, so it never names such a
-// statement, and every address keeps the name of the statement whose code it
-// is. Routines must be whole (one address range), follow each other in the
-// image, in the order given, with no other function between.
+// routine; rows.cpp has the rules for statements without such a row, and
+// for the order of records that stand at one address. Routines must be
+// whole (one address range), follow each other in the image, in the order
+// given, with no other function between.
+//
+// --dwarf-lines prints what DWARF says of each routine's code, for the test
+// that holds the table's lookup against it: "routine SYMBOL LOW HIGH", then
+// "ADDRESS LINE" wherever the line it names changes (hexadecimal addresses;
+// line 0 for code of no line).
 #include <llvm/DebugInfo/DWARF/DWARFCompileUnit.h>
 #include <llvm/DebugInfo/DWARF/DWARFContext.h>
 #include <llvm/Object/ObjectFile.h>
+#include <llvm/Support/Format.h>
 #include <llvm/Support/Path.h>
 #include <llvm/Support/raw_ostream.h>
 
@@ -145,13 +145,23 @@ void find_routines(llvm::DWARFContext& dwarf, const std::string& source, std::ve
     }
 }
 
-void check(std::vector<Routine>& routines, const llvm::object::ObjectFile& image) {
+// The line DWARF names at an address of the routine's own source: through
+// any inlined calls, the line of the outermost one.
+unsigned named_line(llvm::DWARFContext& dwarf, std::uint64_t at) {
+    const llvm::DIInliningInfo frames =
+        dwarf.getInliningInfoForAddress({at, llvm::object::SectionedAddress::UndefSection});
+    const std::uint32_t count = frames.getNumberOfFrames();
+    return count ? frames.getFrame(count - 1).Line : 0;
+}
+
+void check(std::vector<Routine>& routines, llvm::DWARFContext& dwarf, const llvm::object::ObjectFile& image) {
     for (Routine& r : routines) {
         if (r.ranges > 1)
             fail("routine " + r.symbol + " is split into " + std::to_string(r.ranges) +
                  " address ranges (hot and cold parts); compile its source with -fno-reorder-blocks-and-partition");
         if (r.high <= r.low) fail("routine " + r.symbol + " not found in the image's DWARF");
         rows::place_rowless_lines(r);
+        for (const auto& [line, start] : r.line_start) r.named_at.emplace(start, named_line(dwarf, start));
         std::uint64_t previous = r.low;
         for (unsigned line : r.lines) {
             const std::uint64_t start = r.line_start.at(line);
@@ -228,6 +238,20 @@ std::string table_copy(const llvm::object::ObjectFile& image, const std::string&
     fail("the image has no .lines section for the table's copy");
 }
 
+void print_dwarf_lines(llvm::DWARFContext& dwarf, const std::vector<Routine>& routines) {
+    for (const Routine& r : routines) {
+        if (r.high <= r.low) fail("routine " + r.symbol + " not found in the image's DWARF");
+        llvm::outs() << "routine " << r.symbol << " " << llvm::format_hex_no_prefix(r.low, 1) << " "
+                     << llvm::format_hex_no_prefix(r.high, 1) << "\n";
+        std::optional<unsigned> previous;
+        for (std::uint64_t at = r.low; at < r.high; ++at) {
+            const unsigned line = named_line(dwarf, at);
+            if (previous != line) llvm::outs() << llvm::format_hex_no_prefix(at, 1) << " " << line << "\n";
+            previous = line;
+        }
+    }
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -236,7 +260,28 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+int dwarf_lines(int argc, char** argv) {
+    if (argc < 4) {
+        llvm::errs() << "usage: stabwriter --dwarf-lines IMAGE SYMBOL...\n";
+        return 2;
+    }
+    try {
+        std::vector<Routine> routines;
+        for (int i = 3; i < argc; ++i) routines.emplace_back().symbol = argv[i];
+        auto image = llvm::object::ObjectFile::createObjectFile(argv[2]);
+        if (!image) fail(std::string("cannot read ") + argv[2] + ": " + llvm::toString(image.takeError()));
+        auto dwarf = llvm::DWARFContext::create(*image->getBinary());
+        find_routines(*dwarf, "", routines);
+        print_dwarf_lines(*dwarf, routines);
+    } catch (const std::exception& e) {
+        llvm::errs() << "stabwriter: " << argv[2] << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--dwarf-lines") return dwarf_lines(argc, argv);
     std::string copy_path;
     if (argc > 1 && std::string_view(argv[1]).starts_with("--copy=")) {
         copy_path = argv[1] + 7;
@@ -257,7 +302,7 @@ int main(int argc, char** argv) {
         if (!image) fail("cannot read " + image_path + ": " + llvm::toString(image.takeError()));
         auto dwarf = llvm::DWARFContext::create(*image->getBinary());
         find_routines(*dwarf, source, routines);
-        check(routines, *image->getBinary());
+        check(routines, *dwarf, *image->getBinary());
         const stabs::Table table = build(routines, source);
         const std::string stab = table.stab(!image->getBinary()->isLittleEndian()), stabstr = table.stabstr();
         write_file(argv[3], stab);
