@@ -115,7 +115,9 @@ if every:
 # The table's copy, for the image's .lines section: its two sections, then
 # zeros, as long as the section; a table that does not fit leaves it empty.
 stab, stabstr, copy = (os.path.join(work, n) for n in ('stab', 'stabstr', 'copy'))
-for room in (1024, 16, None):
+output(args.stabwriter, args.plain, source, stab, stabstr, '_Z8straighti=straight:F1:6,8')
+exact = os.path.getsize(stab) + os.path.getsize(stabstr)
+for room in (1024, exact, 16, None):
     image = args.plain
     if room:
         open(os.path.join(work, 'room'), 'wb').write(bytes(room))

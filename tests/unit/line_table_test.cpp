@@ -548,16 +548,18 @@ TEST_F(DebugLink, ProgramWithItsLoadedCopyOpensNoOther) {
     EXPECT_EQ(test::fake::state().opened, std::vector<std::string>{program});
 }
 
-// A copy whose header counts no record after itself holds no table, even
-// with strings: the debug file that the link names is looked up.
-TEST_F(DebugLink, CopyWithoutRecordsLeadsToTheDebugFile) {
-    install(program_table);
-    const std::string debug = test::native_image(0x400000, test::stab_sections(program_table));
-    test::fake::state().files["/bin/prog.dbg"] = debug;
-    test::fake::state().files[program] =
-        test::native_image(0x400000, {{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug))},
-                                      {".lines", with_header_field(loaded_copy(other_table), 6, 0)}});
-    EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c");
+// A copy whose header counts no record after itself, or no strings, holds
+// no table: the debug file that the link names is looked up.
+TEST_F(DebugLink, CopyWithoutRecordsOrStringsLeadsToTheDebugFile) {
+    for (const std::size_t field : {6, 8}) {
+        install(program_table);
+        const std::string debug = test::native_image(0x400000, test::stab_sections(program_table));
+        test::fake::state().files["/bin/prog.dbg"] = debug;
+        test::fake::state().files[program] =
+            test::native_image(0x400000, {{".gnu_debuglink", debuglink("prog.dbg", crc_of(debug))},
+                                          {".lines", with_header_field(loaded_copy(other_table), field, 0)}});
+        EXPECT_EQ(line_for(0x401115), "  $00401115  main,  line 36 of prog.c") << "header field at " << field;
+    }
 }
 
 // A big-endian image (s390x) keeps its headers, its table's records and its

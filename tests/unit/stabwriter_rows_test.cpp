@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceStatements, ::testing::Values(
     // return (27), and a row of its own closing brace (29) with that return.
     RowsCase{"unmarked_with_rows_before_and_at_the_start_before", {23, 27, 29}, {{23, 0x100}, {27, 0x120}},
              {{29, {0x110, 0x120}}}, {{23, 0x100}, {27, 0x120}, {29, 0x120}}, {23, 27, 29}},
-    RowsCase{"unmarked_with_rows_only_before", {2, 3}, {{2, 0x120}}, {{3, {0x110}}},
-             {{2, 0x120}, {3, 0x110}}, {2, 3}},
+    RowsCase{"unmarked_with_rows_only_before", {2, 3}, {{2, 0x120}}, {{3, {0x104, 0x110}}},
+             {{2, 0x120}, {3, 0x104}}, {2, 3}},
     RowsCase{"unmarked_with_a_row_only_at_the_start_before", {2, 3}, {{2, 0x110}}, {{3, {0x110}}},
              {{2, 0x110}, {3, 0x110}}, {2, 3}},
     // Listed first, nothing stands before it: it may begin at the routine's start.
