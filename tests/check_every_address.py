@@ -91,6 +91,8 @@ def table_records():
 def lookup(addresses):
     command = ([args.emulator] if args.emulator else []) + [args.lookup, args.image, hex(preferred_base())]
     named = output(*command, *[hex(a) for a in addresses]).splitlines()
+    if len(named) != len(addresses):
+        raise SystemExit(f'the lookup named {len(named)} of {len(addresses)} addresses')
     result = []
     for n in named:
         m = re.search(r'\s(\S+),\s+line (\d+) of ', n)
@@ -105,9 +107,10 @@ records = table_records()
 every = instructions()
 failures = 0
 for symbol, named_as in wanted:
-    stab_name = named_as.rsplit(':', 1)[0].split(':')[0]
+    stab_name = named_as.split(':')[0]
     routine = dwarf[symbol]
-    # a + 1 at the routine's end is a return address of what follows it.
+    # An instruction of one byte at the routine's very end is left out: the
+    # address after it is where what follows begins.
     addresses = [a for a in every if routine['low'] <= a and a + 1 < routine['high']]
     lines = records[stab_name]['lines']
     record_of = {}

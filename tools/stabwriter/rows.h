@@ -23,8 +23,8 @@ struct Routine {
     std::map<unsigned, std::set<std::uint64_t>> unmarked_rows;  // rows not marked as one
     std::optional<std::uint64_t> last_row;                      // of the source, within the routine
     std::set<unsigned> without_rows;                            // listed lines with no row at all
-    // The listed line that DWARF names at a statement's start (through any
-    // inlined calls, the line of the outermost one), where it names one.
+    // The line DWARF names at each statement's start: through any inlined
+    // calls, the line of the outermost one (0 for code of no line).
     std::map<std::uint64_t, unsigned> named_at;
 };
 

@@ -258,8 +258,6 @@ void write_file(const std::string& path, const std::string& bytes) {
     if (!out) fail("cannot write " + path);
 }
 
-}  // namespace
-
 int dwarf_lines(int argc, char** argv) {
     if (argc < 4) {
         llvm::errs() << "usage: stabwriter --dwarf-lines IMAGE SYMBOL...\n";
@@ -279,6 +277,8 @@ int dwarf_lines(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "--dwarf-lines") return dwarf_lines(argc, argv);
