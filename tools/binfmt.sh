@@ -10,10 +10,13 @@
 #
 # MACHINE: aarch64 or i386. Where the machine has an enabled entry for those
 # programs that opens its interpreter beforehand (F), whoever made it, none
-# is made. A run's entry is somma-MACHINE-PID, removed when COMMAND ends, on
-# an interrupt or a TERM too; only a KILL of this script leaves it, until
-# `echo -1 > /proc/sys/fs/binfmt_misc/somma-MACHINE-PID` or a reboot. The
-# lasting entry is somma-MACHINE. No other entry is ever removed.
+# is made. A run's entry is somma-run-MACHINE-RANDOM, named to COMMAND in
+# SOMMA_BINFMT_ENTRY and removed when COMMAND ends; an interrupt, TERM or
+# HUP is passed on to COMMAND first. Only a KILL of this script leaves it,
+# until `echo -1 > /proc/sys/fs/binfmt_misc/NAME` or a reboot. A run's entry
+# counts for no other: not for --keep and --check, which look for one that
+# lasts (or the run's own that they run under). The lasting entry is
+# somma-MACHINE. No other entry is ever removed.
 # binfmt_misc is mounted where the system mounts it where it is not, and left
 # so: the kernel drops every entry when its last mount goes.
 #
@@ -66,14 +69,13 @@ fi
 magic_listed=$(printf '%b' "$magic" | od -An -tx1 | tr -d ' \n')
 
 # An enabled entry for these programs that opened its interpreter, whoever
-# made it; for a run, not another run's, which may go before this one ends.
+# made it; not another run's, which may go before this one ends.
 registered() {
-  local entry
+  local entry name
   for entry in "$binfmt"/*; do
-    case $entry in */register | */status) continue ;; esac
-    if [ -z "$keep$check" ]; then
-      case ${entry##*/} in somma-$machine-*) continue ;; esac
-    fi
+    name=${entry##*/}
+    case $name in register | status) continue ;; esac
+    case $name in somma-run-*) [ "$name" = "${SOMMA_BINFMT_ENTRY:-}" ] || continue ;; esac
     [ -f "$entry" ] && grep -qx enabled "$entry" && grep -qx "magic $magic_listed" "$entry" &&
       grep -q '^flags: .*F' "$entry" && return 0
   done 2>/dev/null
@@ -101,13 +103,7 @@ if registered; then run "$@"; fi
 qemu=$(command -v "qemu-$machine-static" || command -v "qemu-$machine") ||
   fail "qemu-$machine is not installed (qemu-user-static, or qemu-user)"
 name=somma-$machine
-if [ -z "$keep" ]; then
-  name=$name-$$
-  trap 'echo -1 > "$binfmt/$name" 2>/dev/null || true' EXIT
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
-fi
+[ -n "$keep" ] || name=somma-run-$machine-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')
 # F: the interpreter is opened now, so that it is found in any mount
 # namespace or chroot.
 printf '%s' ":$name:M::$magic:$mask:$qemu:F" > "$binfmt/register" ||
@@ -116,6 +112,23 @@ if [ -n "$keep" ]; then
   echo "binfmt: $machine programs run under $qemu (entry $name, kept)"
   exit 0
 fi
+remove_entry() { { echo -1 > "$binfmt/$name"; } 2>/dev/null || true; }
+trap remove_entry EXIT
+# COMMAND runs beside this script, which passes it the signals that would
+# end the script, waits for it and then removes the entry. (A command run in
+# the background would ignore interrupts: env gives it their default, from
+# coreutils 9 on.)
+defaults=(env)
+if env --default-signal=INT true 2>/dev/null; then defaults=(env --default-signal=INT,QUIT); fi
+SOMMA_BINFMT_ENTRY=$name "${defaults[@]}" "$@" <&0 &
+command_pid=$!
+for signal in INT TERM HUP; do
+  trap "kill -s $signal $command_pid 2>/dev/null || true" "$signal"
+done
 status=0
-"$@" || status=$?
+while :; do
+  wait "$command_pid" && status=0 || status=$?
+  # A signal's trap ends the wait early; the command may still run.
+  kill -0 "$command_pid" 2>/dev/null || break
+done
 exit "$status"
