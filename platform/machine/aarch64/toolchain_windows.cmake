@@ -56,27 +56,27 @@ set(SOMMA_TARGET_HAS_CXX_LIBRARY OFF)
 # that tools/wine-arm64/setup.sh makes once (its directory as this configure
 # found it). Without it they refuse to run.
 set(SOMMA_WINE_ARM64_DIR "$ENV{SOMMA_WINE_ARM64_DIR}" CACHE PATH
-    "The arm64 system with wine of tools/wine-arm64 (empty: the user's cache, somma/wine-arm64)")
+    "The arm64 system with wine of tools/wine-arm64 (empty: wine-arm64 in the tools' cache, SOMMA_CACHE_DIR or the user's somma)")
 set(_system ${SOMMA_WINE_ARM64_DIR})
 if(NOT _system)
-  if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  if(DEFINED ENV{SOMMA_CACHE_DIR} AND NOT "$ENV{SOMMA_CACHE_DIR}" STREQUAL "")
+    set(_system $ENV{SOMMA_CACHE_DIR}/wine-arm64)
+  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(_system $ENV{XDG_CACHE_HOME}/somma/wine-arm64)
   else()
     set(_system $ENV{HOME}/.cache/somma/wine-arm64)
   endif()
 endif()
 set(SOMMA_WINE_SETUP "run tools/binfmt.sh aarch64 tools/wine-arm64/setup.sh (as root, or tools/wine-arm64/setup.sh where qemu-aarch64 is registered), which makes an arm64 Debian system with wine in ${_system}")
-if(EXISTS ${_system}/mark)
-  file(STRINGS ${_system}/mark _state)
-  if(_state MATCHES " complete$")
-    get_filename_component(_tools ${CMAKE_CURRENT_LIST_DIR}/../../../tools/wine-arm64 ABSOLUTE)
-    foreach(tool wine wineserver)
-      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-arm64/${tool}
-        CONTENT "#!/bin/sh\nSOMMA_WINE_ARM64_DIR='${_system}' SOMMA_WINE_ARM64_SHARE='${CMAKE_BINARY_DIR}' exec '${_tools}/${tool}' \"$@\"\n" @ONLY)
-      file(CHMOD ${CMAKE_BINARY_DIR}/wine-arm64/${tool} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    endforeach()
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-arm64/wine)
-    set(SOMMA_WINESERVER ${CMAKE_BINARY_DIR}/wine-arm64/wineserver)
-  endif()
+# The system is there once its wine is: setup.sh puts it in place whole.
+if(EXISTS ${_system}/root/usr/lib/wine/wine64)
+  get_filename_component(_tools ${CMAKE_CURRENT_LIST_DIR}/../../../tools/wine-arm64 ABSOLUTE)
+  foreach(tool wine wineserver)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-arm64/${tool}
+      CONTENT "#!/bin/sh\nSOMMA_WINE_ARM64_DIR='${_system}' SOMMA_WINE_ARM64_SHARE='${CMAKE_BINARY_DIR}' exec '${_tools}/${tool}' \"$@\"\n" @ONLY)
+    file(CHMOD ${CMAKE_BINARY_DIR}/wine-arm64/${tool} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-arm64/wine)
+  set(SOMMA_WINESERVER ${CMAKE_BINARY_DIR}/wine-arm64/wineserver)
 endif()
