@@ -69,14 +69,17 @@ debian_mirror() {
 # user's mmdebstrap left owned by its subordinate ids (a run killed midway)
 # are removed as their owner, in a user namespace that maps them.
 remove_ours() {
-  local dir=$1 point
+  local dir=$1 points point
   checked_path "$dir"
   [ -e "$dir" ] || return 0
+  # Every mount point this namespace sees, as findmnt lists them raw (\xHH
+  # escapes).
+  points=$(findmnt --raw --noheadings --output TARGET) || fail "cannot list the mounts (findmnt): nothing removed"
   while read -r point; do
     point=$(printf '%b' "$point")
     case $point in "$dir" | "$dir"/*) fail "$point is mounted inside $dir: nothing removed" ;; esac
-  done < <(findmnt --raw --noheadings --output TARGET || fail "cannot list the mounts (findmnt): nothing removed")
-  if [ "$(id -u)" = 0 ] || [ -z "$(find "$dir" -xdev ! -uid "$(id -u)" -print -quit)" ]; then
+  done <<<"$points"
+  if [ "$(id -u)" = 0 ] || [ -z "$(find "$dir" -xdev ! -uid "$(id -u)" -print -quit 2>/dev/null)" ]; then
     rm -rf --one-file-system -- "$dir"
   else
     unshare --map-auto --map-root-user -- rm -rf --one-file-system -- "$dir" ||
