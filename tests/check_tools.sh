@@ -101,6 +101,12 @@ fi
 mkdir plain && touch plain/CMakeCache.txt plain/file
 refused "a tree with a CMake cache at its top" "is a build directory, not a source tree" "$tools/copy-source.sh" "$work/plain" "$work/copy2"
 
+# What went wrong is named: a full disk as one, not as a failed run.
+printf '%s\n' "I: extracting archives..." "tar: ./usr/lib/x: Cannot write: No space left on device" \
+  "E: tar failed: 512" "E: mmdebstrap failed to run" > full.log
+refused "a full disk" "no space left on the device" \
+  bash -c 'fail() { echo "try-debian: $*" >&2; exit 1; }; . "$1/private-dir.sh"; mmdebstrap_failed full.log "Debian trixie" 1' - "$tools"
+
 # binfmt_misc: a run's entry is its own, goes with its command, and counts
 # for no other run.
 binfmt=/proc/sys/fs/binfmt_misc
