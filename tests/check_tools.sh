@@ -88,6 +88,16 @@ if [ ! -e "$tmp/somma-$me.killed" ] && [ -d "$tmp/somma-$me.live" ]; then row "a
 else bad "after --clean: $(ls "$tmp")"; fi
 pkill -P "$holder" || true; wait "$holder" 2>/dev/null || true
 
+# Making the system takes its trees and locks in order, and says what is
+# missing: here the emulator (where one that lasts is registered, it would
+# make the system).
+if "$tools/binfmt.sh" --check aarch64 2>/dev/null; then
+  echo "--   making the arm64 system without an emulator: not tried (one is registered)"
+else
+  refused "making the arm64 system without an emulator" "no emulator for aarch64 programs is registered" \
+    env TMPDIR="$tmp" SOMMA_WINE_ARM64_DIR="$work/made/wine" timeout 20 "$tools/wine-arm64/setup.sh"
+fi
+
 # The source as a clone has it.
 if command -v git >/dev/null; then
   git init -q tree && mkdir tree/bench 'tree/b*' && echo kept > tree/bench/file && touch 'tree/b*/CMakeCache.txt'

@@ -14,11 +14,13 @@ set -euo pipefail
 . "$(dirname "$0")/system.sh"
 
 wine_arm64_dir
-# What killed runs left, in the system's directory and in the scratch one.
-left_behind "${TMPDIR:-/tmp}" "somma-$(id -u)"
+# What killed runs left in the system's directory (and, on the way out, in
+# the scratch one: scratch_run removes it on the way in).
 left_behind "$system_dir" run
 if [ "${1:-}" = --remove ]; then
   remove_ours "$system_root"
+  exec {left_lock}>&-
+  left_behind "${TMPDIR:-/tmp}" "somma-$(id -u)"
   exit 0
 fi
 if [ -e "$system_root" ] || [ -L "$system_root" ]; then
