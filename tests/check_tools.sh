@@ -29,8 +29,12 @@ refused() {
   if [ "$status" != 0 ] && [[ $output == *"$pattern"* ]]; then row "$name: refused ($output)"
   else bad "$name: expected a refusal saying [$pattern], got status $status: $output"; fi
 }
-# A user's own files, which nothing may touch.
+# A user's own files, which nothing may touch; the tools' scratch trees
+# stand in this test's own directory.
 mkdir -m 700 precious && echo mine > precious/file
+tmp=$work/tmp me=$(id -u)
+mkdir -m 700 "$tmp"
+export TMPDIR=$tmp
 
 # Paths from the user or the environment: links and directories that others
 # could change are refused before anything resolves them.
@@ -75,15 +79,14 @@ fi
 
 # A killed run leaves its tree, which the next run removes; a live one's
 # (its lock held, by a program it started too) is kept.
-tmp=$work/tmp me=$(id -u)
-mkdir -m 700 "$tmp" && mkdir -p "$tmp/somma-$me.killed/deep" "$tmp/somma-$me.live"
+mkdir -p "$tmp/somma-$me.killed/deep" "$tmp/somma-$me.live"
 touch "$tmp/somma-$me.killed/deep/file" "$tmp/somma-$me.killed/lock"
 # Another id's files, as mmdebstrap's namespace leaves them, where root can.
 if [ "$me" = 0 ]; then chown -R 12345:12345 "$tmp/somma-$me.killed/deep" 2>/dev/null || true; fi
 flock "$tmp/somma-$me.live/lock" sleep 30 &
 holder=$!
 while flock -n "$tmp/somma-$me.live/lock" true; do sleep 0.1; done
-env TMPDIR="$tmp" SOMMA_CACHE_DIR="$work/made/cache/somma" "$tools/try-debian.sh" --clean 2>/dev/null
+env SOMMA_CACHE_DIR="$work/made/cache/somma" "$tools/try-debian.sh" --clean 2>/dev/null
 if [ ! -e "$tmp/somma-$me.killed" ] && [ -d "$tmp/somma-$me.live" ]; then row "a killed run's tree is removed by the next, a live one's kept"
 else bad "after --clean: $(ls "$tmp")"; fi
 pkill -P "$holder" || true; wait "$holder" 2>/dev/null || true
@@ -95,7 +98,7 @@ if "$tools/binfmt.sh" --check aarch64 2>/dev/null; then
   echo "--   making the arm64 system without an emulator: not tried (one is registered)"
 else
   refused "making the arm64 system without an emulator" "no emulator for aarch64 programs is registered" \
-    env TMPDIR="$tmp" SOMMA_WINE_ARM64_DIR="$work/made/wine" timeout 20 "$tools/wine-arm64/setup.sh"
+    env SOMMA_WINE_ARM64_DIR="$work/made/wine" timeout 20 "$tools/wine-arm64/setup.sh"
 fi
 
 # The source as a clone has it.
