@@ -5,12 +5,12 @@ lookup as DWARF names it.
 check_every_address.py --stabwriter T --image P --objdump D --lookup L [--emulator E] ROUTINES
 
 ROUTINES are the line-table tool's SYMBOL=STABNAME:LINE,... arguments,
-joined by ';'. For each
-instruction address a of each routine, the lookup (L, tests/stab_lookup.cpp,
-run under E where the image is of another machine) is asked for a + 1, the
-return address of a call that ends at a, and names the statement of the
-byte at a; DWARF's line there is the one the tool's --dwarf-lines gives
-(through inlined calls, the line of the outermost one).
+joined by ';'. For each instruction address a of each routine, the lookup
+(L, tests/stab_lookup.cpp, run under E where the image is of another
+machine) is asked for a + 1, the return address of a call that ends at a,
+and names the statement of the byte at a; DWARF's line there is the one
+the tool's --dwarf-lines gives (through inlined calls, the line of the
+outermost one).
 
 A table of one record per statement cannot name every address as DWARF
 does; these differences are listed, each with its kind, and pass:
