@@ -27,8 +27,9 @@ together, a name other than the statement whose code begins there.
 """
 import argparse
 import re
-import subprocess
 import sys
+
+from stab_reading import lookup, output
 
 parser = argparse.ArgumentParser()
 for name in ('stabwriter', 'image', 'objdump', 'lookup'):
@@ -36,17 +37,6 @@ for name in ('stabwriter', 'image', 'objdump', 'lookup'):
 parser.add_argument('--emulator', default='')
 parser.add_argument('routines')
 args = parser.parse_args()
-
-
-def output(*command):
-    return subprocess.run(command, capture_output=True, text=True, check=True).stdout
-
-
-def preferred_base():
-    headers = output(args.objdump, '-p', args.image)
-    if m := re.search(r'^ImageBase\s+([0-9a-fA-F]+)', headers, re.M):
-        return int(m.group(1), 16)
-    return min(int(v, 16) for v in re.findall(r'LOAD\s+off\s+\S+\s+vaddr\s+(0x[0-9a-f]+)', headers))
 
 
 def dwarf_routines(symbols):
@@ -88,18 +78,6 @@ def table_records():
     return records
 
 
-def lookup(addresses):
-    command = ([args.emulator] if args.emulator else []) + [args.lookup, args.image, hex(preferred_base())]
-    named = output(*command, *[hex(a) for a in addresses]).splitlines()
-    if len(named) != len(addresses):
-        raise SystemExit(f'the lookup named {len(named)} of {len(addresses)} addresses')
-    result = []
-    for n in named:
-        m = re.search(r'\s(\S+),\s+line (\d+) of ', n)
-        result.append((m.group(1), int(m.group(2))) if m else (None, 0))
-    return result
-
-
 wanted = [r.split('=', 1) for r in args.routines.split(';')]
 symbols = [symbol for symbol, _ in wanted]
 dwarf = dwarf_routines(symbols)
@@ -117,7 +95,7 @@ for symbol, named_as in wanted:
     for at, line in lines:
         record_of.setdefault(line, at)
     same, kinds, differences, wrong = 0, {}, [], []
-    for a, (function, named) in zip(addresses, lookup([a + 1 for a in addresses])):
+    for a, (function, named) in zip(addresses, lookup(args.lookup, args.objdump, args.image, [a + 1 for a in addresses], args.emulator)):
         line = dwarf_line(routine['runs'], a)
         # The records at the highest address at or below a; the lookup takes
         # the first of them.

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from stab_reading import lookup, output
+
 parser = argparse.ArgumentParser()
 for name in ('stabwriter', 'source', 'plain', 'lookup', 'objcopy', 'objdump', 'addr2line', 'nm'):
     parser.add_argument('--' + name, required=True)
@@ -28,10 +30,6 @@ source = args.source
 work = tempfile.mkdtemp(prefix='stabwriter-test-')
 failures = []
 passed = []
-
-
-def output(*command):
-    return subprocess.run(command, capture_output=True, text=True, check=True).stdout
 
 
 def run(image, *routines):
@@ -65,11 +63,6 @@ def symbol_range(image, name):
     raise SystemExit(f'{name} not in {image}')
 
 
-def preferred_base(image):
-    loads = re.findall(r'LOAD\s+off\s+\S+\s+vaddr\s+(0x[0-9a-f]+)', output(args.objdump, '-p', image))
-    return min(int(v, 16) for v in loads)
-
-
 def dwarf_lines(image, addresses):
     """The source line of each address, from DWARF (0 where there is none)."""
     named = output(args.addr2line, '-e', image, *[hex(a) for a in addresses]).splitlines()
@@ -78,8 +71,7 @@ def dwarf_lines(image, addresses):
 
 def lookup_lines(image, addresses):
     """The line that the program's own lookup names for each address (0: none)."""
-    named = output(args.lookup, image, hex(preferred_base(image)), *[hex(a) for a in addresses]).splitlines()
-    return [int(m.group(1)) if (m := re.search(r' line (\d+) of ', n)) else 0 for n in named]
+    return [line for _, line in lookup(args.lookup, args.objdump, image, addresses)]
 
 
 # Line 7 declares a variable and has no code, so no rows of its own.
