@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include SOMMA_LINUX_SYSCALLS
+#include "syscall_linux.h"
 #include "console/read.h"
 #include "console/skip_blanks.h"
 #include "console/std_streams.h"

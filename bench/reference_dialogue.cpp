@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include SOMMA_LINUX_SYSCALLS
+#include "syscall_linux.h"
 
 #ifdef SKIP_BLANKS
 #include "console/skip_blanks.h"

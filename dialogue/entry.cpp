@@ -4,7 +4,7 @@
 // Linux, the image's entry point itself on Windows; a build with a C library
 // (the sanitizers') calls it from the C library's main.
 #include "dialogue/dialogue.h"
-#include "platform/machine/generic/exe_entry.h"
+#include "platform/exe_entry.h"
 #include "platform/platform.h"
 
 extern "C" [[noreturn]] void somma_start() {

@@ -2,7 +2,7 @@
 
 #include "console/std_streams.h"
 #include "console/write.h"
-#include SOMMA_FRAME_LAYOUT
+#include "frame_record.h"
 
 namespace sys {
 namespace {

@@ -9,8 +9,8 @@ namespace sys {
 
 using CodeAddr = std::uintptr_t;
 // A frame holds the caller's frame address and the return address into it,
-// where the machine's frame layout says (platform/machine/generic/frame_record.h, or
-// the machine's own frame_record.h).
+// where the machine's frame layout says (frame_record.h, the machine's own or
+// platform/machine/generic/'s).
 using FrameAddr = std::uintptr_t;
 
 // Gives the text of one location line, without its line end.

@@ -12,8 +12,7 @@
 #include <cstring>
 
 #include "platform/linux/errno_map.h"
-#include SOMMA_LINUX_SYSCALLS
-#include "platform/machine/generic/linux/file_offsets.h"
+#include "syscall_linux.h"
 
 namespace platform {
 namespace {
@@ -273,7 +272,13 @@ bool open_module_file(const char* path, Handle& h) {
 }
 
 bool seek_file(Handle h, std::uint32_t offset) {
-    const long r = linux_kernel::seek_to(fd_of(h), offset);
+#if __SIZEOF_LONG__ == 8
+    const long r = call(nr::lseek, fd_of(h), offset, 0);
+#else
+    // Past 2 GiB a 32-bit machine seeks only through _llseek's 64-bit offset.
+    std::uint64_t at;
+    const long r = call(nr::llseek, fd_of(h), 0, static_cast<long>(offset), reinterpret_cast<long>(&at), 0);
+#endif
     return r >= 0 || fail(r, Direction::read);
 }
 

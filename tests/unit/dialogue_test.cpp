@@ -5,7 +5,7 @@
 
 #include "dialogue/dialogue.h"
 #include "harness.h"
-#include "platform/machine/generic/exe_entry.h"
+#include "platform/exe_entry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "console/write.h"
 #include "harness.h"
-#include "platform/machine/generic/exe_entry.h"
-#include SOMMA_FRAME_LAYOUT
+#include "platform/exe_entry.h"
+#include "frame_record.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dialogue/dialogue.h"
 #include "harness.h"
 #include "image_builder.h"
-#include "platform/machine/generic/exe_entry.h"
+#include "platform/exe_entry.h"
 #include "runtime/stab_scan.h"
 
 namespace {

@@ -1,4 +1,3 @@
 # POWER, little-endian: frames linked by a back chain, a return address kept
-# in the caller's frame.
-set(SOMMA_FRAME_LAYOUT ${SOMMA_MACHINE_DIR}/frame_record.h)
+# in the caller's frame (frame_record.h).
 set(SOMMA_DEBIAN_ARCHITECTURE ppc64el)

@@ -1,7 +1,6 @@
 # IBM Z: frames linked by a back chain, a return address kept in the save
-# area that the frame address points at. The chain is kept only when asked
-# for (and the frame cannot be packed then).
-set(SOMMA_FRAME_LAYOUT ${SOMMA_MACHINE_DIR}/frame_record.h)
+# area that the frame address points at (frame_record.h). The chain is kept
+# only when asked for (and the frame cannot be packed then).
 add_compile_options(-mbackchain)
 set(SOMMA_DEBIAN_ARCHITECTURE s390x)
 # clang unrolls loops on IBM Z where it does not elsewhere, which takes its
