@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "process.h"
+#include "../shared/return_points.h"
 
 namespace {
 
@@ -57,34 +58,10 @@ TEST(Image, BinutilsReadsOurRecords) {
     EXPECT_EQ(records, expected) << listing;
 }
 
-// The disassembly of one function, by a part of its symbol.
-std::vector<std::string> disassembly_of(const std::string& symbol) {
-    std::vector<std::string> body;
-    bool in = false;
-    for (const std::string& line : lines_of(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()))) {
-        if (line.find(">:") != std::string::npos) in = line.find(symbol + ">:") != std::string::npos;
-        else if (in && !line.empty()) body.push_back(line);
-    }
-    return body;
-}
-
-// The return point of each call of IOCheck in main, in order: the address of
-// the instruction after the call.
-std::vector<unsigned long> check_return_points() {
-    const std::regex insn("^\\s*([0-9a-f]+):\\s+(.*)$");
-    const std::regex call("^(callq?|bl|jalr?|brasl)\\s");  // x86, aarch64, arm, ppc64, LoongArch, riscv, s390x
-    // ppc64 calls a function in its own module at its local entry point, +8;
-    // i386 COFF spells the name with one more underscore.
-    const std::regex io_check("_ZN3sys7IOCheckEv(\\+0x[0-9a-f]+)?>");
-    std::vector<unsigned long> points;
-    bool after_call = false;
-    for (const std::string& line : disassembly_of("_ZN7program4mainEv")) {
-        std::smatch m;
-        if (!std::regex_match(line, m, insn)) continue;
-        if (after_call) points.push_back(std::stoul(m[1], nullptr, 16));
-        after_call = std::regex_search(m[2].str(), call) && std::regex_search(m[2].str(), io_check);
-    }
-    return points;
+// The return point of each call of IOCheck in main, in order.
+std::vector<std::uintptr_t> check_return_points() {
+    std::istringstream listing(shell(std::string(OBJDUMP) + " -d --no-show-raw-insn " + program_path()));
+    return test::check_return_points(listing);
 }
 
 // Each call of IOCheck in main, found by the independent reader on a copy
@@ -98,21 +75,21 @@ TEST(Image, Addr2lineNamesTheStatementOfEveryCheck) {
           &status);
     ASSERT_EQ(status, 0);
     std::vector<int> named;
-    for (unsigned long point : check_return_points()) {
+    for (std::uintptr_t point : check_return_points()) {
         std::ostringstream address;
         address << std::hex << point - 1;
         const std::string where = shell(std::string(ADDR2LINE) + " -e " + stabs_only + " 0x" + address.str());
         std::smatch l;
         named.push_back(std::regex_search(where, l, std::regex("somma\\.cpp:(\\d+)")) ? std::stoi(l[1]) : 0);
     }
-    EXPECT_EQ(named, (std::vector<int>{36, 37, 37, 38, 38, 39, 39, 40, 40, 44, 44, 44, 44, 44, 44, 45}));
+    EXPECT_EQ(named, test::statement_of_check);
 }
 
 // A stop is placed at the return point of the failing check: the report's
 // address is that of the instruction right after a call of IOCheck, not a
 // byte of the call.
 TEST(Image, ReportNamesTheReturnPointOfTheCheck) {
-    const std::vector<unsigned long> points = check_return_points();
+    const std::vector<std::uintptr_t> points = check_return_points();
     for (const std::string input : {"abc\r\n", "1\r\nabc\r\n"}) {
         const Result r = run_with_input(input);
         std::smatch m;
