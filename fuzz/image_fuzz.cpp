@@ -8,6 +8,7 @@
 #include "platform/fake/fake_platform.h"
 #include "runtime/image.h"
 #include "runtime/line_table.h"
+#include "runtime/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::fake::reset();
@@ -21,16 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::open_file("/bin/prog", h);
         sys::ImageInfo info;
         if (read_image(h, size, info)) {
-            for (const sys::FileSection* s : {&info.stab, &info.stabstr, &info.debuglink})
+            for (const sys::FileSection* s : {&info.stab, &info.stabstr, &info.debuglink, &info.lines, &info.build_id})
                 if (s->present && !sys::within(s->offset, s->size, size)) __builtin_trap();
         }
         platform::close_file(h);
     }
 
     // The lookup, for an address taken from the input.
-    sys::CloseStabs();
-    sys::StabErr = false;
-    sys::InOutRes = 0;
+    sys::ResetUnits();
     std::uint32_t address = 0x401000;
     for (std::size_t i = 0; i < 4 && i < size; ++i) address ^= static_cast<std::uint32_t>(data[size - 1 - i]) << (8 * i);
     sys::ShortString function, source;

@@ -20,19 +20,8 @@ namespace fake = platform::fake;
 
 // Every process-wide variable back at its value at load time.
 inline void reset_process() {
-    sys::CloseStabs();
-    sys::StabErr = false;
+    sys::ResetUnits();
     fake::reset();
-    sys::InOutRes = 0;
-    sys::Errno = 0;
-    sys::ErrorCode = 0;
-    sys::ErrorAddr = 0;
-    sys::ErrorBase = 0;
-    sys::operatingsystem_result = 0;
-    sys::BackTraceStrFunc = sys::SysBackTraceStr;
-    for (sys::TextRec* t : {&sys::Input, &sys::Output, &sys::ErrOutput, &sys::StdOut, &sys::StdErr})
-        *t = sys::TextRec{};
-    sys::StdInputHandle = sys::StdOutputHandle = sys::StdErrorHandle = 0;
 }
 
 // Runs `f`; gives the exit status if it ended the process. The frames that
