@@ -27,67 +27,45 @@ struct Stop {
     std::optional<int> status;
 };
 
-Stop stop_at(const std::string& input, const std::string& program = program_path(), const std::string& dir = "") {
-    const Result r = run_with_input(input, program, dir);
+Stop stop_of(const std::string& out, std::optional<int> status) {
     Stop s;
-    s.status = r.status;
-    const auto start = r.out.find("Runtime error");
+    s.status = status;
+    const auto start = out.find("Runtime error");
     if (start == std::string::npos) return s;
-    s.report = r.out.substr(start);
+    s.report = out.substr(start);
     std::smatch m;
     if (std::regex_search(s.report, m, std::regex("^Runtime error \\d+ at \\$([0-9A-F]{8})\r\n([^\r]*)\r\n")))
         s.address = m[1], s.location = m[2];
     return s;
 }
 
-// A report that names nothing: every location line the address alone.
-bool bare_report(const Stop& s) {
-    return std::regex_match(s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(" + bare + "){2}\r\n"));
+Stop stop_at(const std::string& input, const std::string& program = program_path(), const std::string& dir = "") {
+    const Result r = run_with_input(input, program, dir);
+    return stop_of(r.out, r.status);
 }
 
-// The report of a bad first number names main and its line.
-bool names_line_38(const std::string& report) {
-    return std::regex_search(report, std::regex("\r\n  \\$[0-9A-F]{8}  main,  line 38 of somma\\.cpp\r\n"));
+// The stop at a bad first number, named: status 106, and the report's
+// location line names main and its line.
+bool named_stop(const Stop& s) {
+    return s.status == 106 && s.location == "  $" + s.address + "  main,  line 38 of somma.cpp";
 }
 
-// Python code run on the section `section` of the copy (ELF of either width
-// and byte order, or PE), with the file in `f`, the section header's offset
-// in `h`, its name's in `at` and its contents' in `o`; `E` is the struct
-// module's mark of the file's byte order; for ELF, `W` packs a header's word,
-// `OFF` and `SIZE` are where its offset and size fields lie, and `BIG` is a
-// size far beyond any file.
+// The same stop naming nothing: every location line the address alone.
+bool bare_stop(const Stop& s) {
+    return s.status == 106 &&
+           std::regex_match(s.report, std::regex("Runtime error 106 at \\$[0-9A-F]{8}\r\n(" + bare + "){2}\r\n"));
+}
+
+std::string told(const Stop& s) {
+    return "status " + (s.status ? std::to_string(*s.status) : std::string("none")) + ", report:\n" + s.report;
+}
+
+// A command that runs Python code on the section `section` of the copy
+// (patch_section.py says what the code sees).
 std::string patch_section(const std::string& section, const std::string& code) {
-    return "python3 - " + program_name() + " <<'EOF'\n"
-           "import os, struct, sys\n"
-           "f = bytearray(open(sys.argv[1], 'rb').read())\n"
-           "found = []\n"
-           "E = '>' if f[:4] == b'\\x7fELF' and f[5] == 2 else '<'\n"
-           "if f[:4] == b'\\x7fELF':\n"
-           "    wide = f[4] == 2\n"
-           "    W, OFF, SIZE, BIG = (E + 'Q', 24, 32, 1 << 40) if wide else (E + 'I', 16, 20, 0xFFFFFF00)\n"
-           "    shoff, = struct.unpack_from(W, f, 40 if wide else 32)\n"
-           "    shentsize, shnum, shstrndx = struct.unpack_from(E + 'HHH', f, 58 if wide else 46)\n"
-           "    names, = struct.unpack_from(W, f, shoff + shentsize * shstrndx + OFF)\n"
-           "    for i in range(shnum):\n"
-           "        h = shoff + shentsize * i\n"
-           "        at = names + struct.unpack_from(E + 'I', f, h)[0]\n"
-           "        found.append((bytes(f[at:at + 64]).split(b'\\0')[0], h, at, struct.unpack_from(W, f, h + OFF)[0]))\n"
-           "else:\n"
-           "    pe, = struct.unpack_from('<I', f, 0x3c)\n"
-           "    count, = struct.unpack_from('<H', f, pe + 6)\n"
-           "    symbols, nsym = struct.unpack_from('<II', f, pe + 12)\n"
-           "    optional, = struct.unpack_from('<H', f, pe + 20)\n"
-           "    for i in range(count):\n"
-           "        h = pe + 24 + optional + 40 * i\n"
-           "        short = bytes(f[h:h + 8]).rstrip(b'\\0')\n"
-           "        at = symbols + 18 * nsym + int(short[1:]) if short[:1] == b'/' else h\n"
-           "        name = bytes(f[at:at + 64]).split(b'\\0')[0] if at != h else short\n"
-           "        found.append((name, h, at, struct.unpack_from('<I', f, h + 20)[0]))\n"
-           "for name, h, at, o in found:\n"
-           "    if name == b'" + section + "':\n"
-           "        " + code + "\n"
-           "open(sys.argv[1], 'wb').write(f)\n"
-           "EOF";
+    std::string quoted = "'";
+    for (char c : code) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "python3 " PATCH_SECTION " " + program_name() + " '" + section + "' " + quoted + "'";
 }
 
 // The table's loaded copy (an ELF image's .lines) renamed away: what is
@@ -139,10 +117,8 @@ TEST_F(LineTable, NamesLineAfterItsFileIsDeletedOrReplaced) {
         ASSERT_EQ(st, 0);
         write_all(in.write, "abc\r\n");
         in.close_write();
-        const std::string report = read_all(out.read);
-        EXPECT_TRUE(names_line_38(report))
-            << change << ": " << report;
-        EXPECT_EQ(c.wait(), 106) << change;
+        const Stop s = stop_of(read_all(out.read), c.wait());
+        EXPECT_TRUE(named_stop(s)) << change << ": " << told(s);
     }
 }
 
@@ -174,10 +150,8 @@ TEST(StatxRefused, StillNamesLine) {
         out.close_write();
         write_all(in.write, "abc\r\n");
         in.close_write();
-        const std::string report = read_all(out.read);
-        EXPECT_TRUE(names_line_38(report))
-            << (refuse == refuse_statx<ENOSYS> ? "ENOSYS: " : "EPERM: ") << report;
-        EXPECT_EQ(c.wait(), 106);
+        const Stop s = stop_of(read_all(out.read), c.wait());
+        EXPECT_TRUE(named_stop(s)) << (refuse == refuse_statx<ENOSYS> ? "ENOSYS: " : "EPERM: ") << told(s);
     }
 }
 
@@ -189,12 +163,7 @@ TEST_F(LineTable, StrippedProgramNamesLinesFromItsLoadedCopy) {
     ASSERT_EQ(st, 0);
     ASSERT_EQ(shell(std::string(OBJDUMP) + " -h " + exe + " | grep -c '\\.stab'"), "0\n");
     const Stop s = stop_at("abc\r\n", exe);
-    if (windows_program()) {
-        EXPECT_TRUE(bare_report(s)) << s.report;
-    } else {
-        EXPECT_EQ(s.location, "  $" + s.address + "  main,  line 38 of somma.cpp") << s.report;
-    }
-    EXPECT_EQ(s.status, 106);
+    EXPECT_TRUE(windows_program() ? bare_stop(s) : named_stop(s)) << told(s);
 }
 
 class SplitDebug : public LineTable {
@@ -220,8 +189,7 @@ TEST_F(SplitDebug, NamesLineFromDebugFileFromAnyDirectory) {
     const std::string exe = split("somma.debug");
     for (const std::string& start_in : {dir.path, std::string("/")}) {
         const Stop s = stop_at("abc\r\n", exe, start_in);
-        EXPECT_EQ(s.location, "  $" + s.address + "  main,  line 38 of somma.cpp") << s.report;
-        EXPECT_EQ(s.status, 106);
+        EXPECT_TRUE(named_stop(s)) << told(s);
     }
 }
 
@@ -229,8 +197,7 @@ TEST_F(SplitDebug, WrongCrcGivesBareLines) {
     const std::string exe = split("somma.debug");
     shell("printf x >> " + dir.path + "/somma.debug");
     const Stop s = stop_at("abc\r\n", exe);
-    EXPECT_TRUE(bare_report(s)) << s.report;
-    EXPECT_EQ(s.status, 106);
+    EXPECT_TRUE(bare_stop(s)) << told(s);
 }
 
 TEST_F(SplitDebug, DebugFileInStartingDirectoryIsNotUsed) {
@@ -238,7 +205,7 @@ TEST_F(SplitDebug, DebugFileInStartingDirectoryIsNotUsed) {
     TempDir elsewhere;
     shell("mv " + dir.path + "/somma.debug " + elsewhere.path + "/");
     const Stop s = stop_at("abc\r\n", exe, elsewhere.path);
-    EXPECT_TRUE(bare_report(s)) << s.report;
+    EXPECT_TRUE(bare_stop(s)) << told(s);
 }
 
 // A debug file that is no regular file is unusable, as a missing one is: a
@@ -248,8 +215,7 @@ TEST_F(SplitDebug, DebugLinkToNoRegularFileGivesBareLinesAtOnce) {
         const std::string exe = split("somma.debug");
         shell("rm " + dir.path + "/somma.debug && " + make + " " + dir.path + "/somma.debug");
         const Stop s = stop_at("abc\r\n", exe);
-        EXPECT_TRUE(bare_report(s)) << make << ": " << s.report;
-        EXPECT_EQ(s.status, 106) << make;
+        EXPECT_TRUE(bare_stop(s)) << make << ": " << told(s);
         shell("rm -rf " + dir.path + "/somma.debug");
     }
 }
@@ -275,8 +241,7 @@ TEST_P(DamagedCopy, GivesCompleteReportWithBareLines) {
         ASSERT_EQ(st, 0);
     }
     const Stop s = stop_at("abc\r\n", program);
-    EXPECT_TRUE(bare_report(s)) << s.report;
-    EXPECT_EQ(s.status, 106);
+    EXPECT_TRUE(bare_stop(s)) << told(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopy, ::testing::Values(
