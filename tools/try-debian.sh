@@ -71,11 +71,10 @@ if [ "${1:-}" = --inside ]; then
   case $dialogue in *"3 + 4 = 7") ;; *) fail "the run command did not give the dialogue 3 + 4 = 7" ;; esac
 
   step "a stop at the first number"
-  status=0
-  report=$(printf 'abc\r\n' | build/somma) || status=$?
-  printf '%s\n' "$report"
-  [ "$status" = 106 ] || fail "the stop ended with status $status, not 106"
-  case $report in *"main,  line 38"*) ;; *) fail "the report does not name main,  line 38" ;; esac
+  # shellcheck source=tests/shared/stop.sh
+  . tests/shared/stop.sh
+  stop_is named build/somma || fail "the stop is not the one at line 38: $stop_said"
+  echo "$stop_said"
 
   step "$test_command"
   bash -c "$test_command"

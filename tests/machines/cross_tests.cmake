@@ -46,12 +46,12 @@ if(SOMMA_I386_RUNS)
   add_test(NAME route.i386
     COMMAND ${CMAKE_COMMAND} -DPROBE=${SOMMA_I386_PROBE} -DRUNS=${SOMMA_I386_RUNS} -DCHOSEN=${SOMMA_I386_ROUTE}
             -DQEMU=${_qemu_i386} -DWOW64=${SOMMA_WINE_HAS_WOW64} -DLOADER=${_program_emulator}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/check_i386_route.cmake)
+            -P ${CMAKE_CURRENT_LIST_DIR}/check_i386_route.cmake)
 endif()
 
 set(_e2e_dir ${CMAKE_BINARY_DIR}/e2e-host)
 ExternalProject_Add(e2e_host
-  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/e2e
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../e2e
   BINARY_DIR ${_e2e_dir}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
              -DSOMMA_EXE=$<TARGET_FILE:somma> -DSOMMA_EMULATOR=${_program_emulator}
@@ -66,7 +66,7 @@ ExternalProject_Add(e2e_host
 add_test(NAME install.names_lines
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/installed
           -DPROGRAM=$<TARGET_FILE_NAME:somma> -DEMULATOR=${_program_emulator}
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_install.cmake)
+          -P ${CMAKE_CURRENT_LIST_DIR}/../install/check_install.cmake)
 
 if(NOT WIN32)
   # Linux on another machine under qemu-user: the unit suite, the backend

@@ -1,5 +1,5 @@
 """What the tests of the line table share: the program's own lookup
-(tests/stab_lookup.cpp) run on an image, at the base the image asks for."""
+(stab_lookup.cpp) run on an image, at the base the image asks for."""
 import re
 import subprocess
 

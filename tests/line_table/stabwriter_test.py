@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The line-table tool's rules, on small fixtures (fixtures/stab_rows.cpp).
+"""The line-table tool's rules, on small fixtures (stab_rows.cpp).
 
 stabwriter_test.py --stabwriter T --source S --plain F --lookup L --objcopy O --objdump D
                    --addr2line A --nm N [--split P]
@@ -7,7 +7,7 @@ stabwriter_test.py --stabwriter T --source S --plain F --lookup L --objcopy O --
 S names the fixture as its DWARF does (from the source tree).
 
 The placement of each record is checked through the program's own lookup
-(L, tests/stab_lookup.cpp) on a copy of the fixture with the table in it,
+(L, stab_lookup.cpp) on a copy of the fixture with the table in it,
 against what the fixture's DWARF says of each address (addr2line).
 """
 import argparse

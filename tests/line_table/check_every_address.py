@@ -6,7 +6,7 @@ check_every_address.py --stabwriter T --image P --objdump D --lookup L [--emulat
 
 ROUTINES are the line-table tool's SYMBOL=STABNAME:LINE,... arguments,
 joined by ';'. For each instruction address a of each routine, the lookup
-(L, tests/stab_lookup.cpp, run under E where the image is of another
+(L, stab_lookup.cpp, run under E where the image is of another
 machine) is asked for a + 1, the return address of a call that ends at a,
 and names the statement of the byte at a; DWARF's line there is the one
 the tool's --dwarf-lines gives (through inlined calls, the line of the

@@ -58,7 +58,7 @@ RECIPE
   --define '_include_minidebuginfo 1' somma.rpmbuild > "$work/build.log" 2>&1) ||
   { tail -n 30 "$work/build.log"; echo "rpmbuild failed"; exit 1; }
 
-# shellcheck source=tests/bare_root.sh
+# shellcheck source=tests/packaging/bare_root.sh
 . "$(dirname "$0")/bare_root.sh"
 unpack() { rpm2cpio "$2" | (cd "$1" && cpio -idm --quiet); }
 rpms=$work/top/RPMS/$(uname -m)

@@ -26,7 +26,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 list(REMOVE_DUPLICATES _build_types)
 add_test(NAME release.reproducible
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/reproducible ${SOMMA_STABWRITER_TOOL}
           "${_build_types}" ${_build_args})
 set_tests_properties(release.reproducible PROPERTIES TIMEOUT 900)
@@ -40,5 +40,5 @@ add_test(NAME release.packages
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/packages
           -DPROGRAM=$<TARGET_FILE_NAME:somma> -DVERSION=${PROJECT_VERSION} -DSYSTEM=${_system}
           -DMACHINE=${SOMMA_PACKAGE_MACHINE} -DARCHITECTURE=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
-          -DEMULATOR=${_release_emulator} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_packages.cmake)
+          -DEMULATOR=${_release_emulator} -P ${CMAKE_CURRENT_LIST_DIR}/check_packages.cmake)
 set_tests_properties(release.packages PROPERTIES TIMEOUT 300)

@@ -17,7 +17,7 @@ if [ -z "${CHECK_DEBUG_DIRECTORY_NAMESPACE:-}" ]; then
   CHECK_DEBUG_DIRECTORY_NAMESPACE=1 exec unshare --map-root-user --mount --propagation private -- bash "$0" "$@"
 fi
 
-remove_tree=$(dirname "$0")/../tools/remove-tree.sh
+remove_tree=$(dirname "$0")/../../tools/remove-tree.sh
 work=$(mktemp -d)
 trap 'umount /usr/lib/debug 2>/dev/null || true; "$remove_tree" "$work"' EXIT
 mkdir -p "$work/bin" "$work/debug"
@@ -33,21 +33,14 @@ id=$( [ -f "$work/note" ] && od -An -tx1 -v -j16 "$work/note" | tr -d ' \n')
 "$objcopy" --rename-section .lines=.xlines "$work/stripped" "$work/bin/somma"
 
 failed=0
-# expect CASE NAMED: the stop's first location line names main's line 38, or
-# (NAMED empty) the address alone.
+# shellcheck source=tests/shared/stop.sh
+. "$(dirname "$0")/../shared/stop.sh"
+# expect CASE named|bare: the stop is so (stop.sh).
 expect() {
-  local report status=0
-  report=$(printf 'abc\r\n' | "$work/bin/somma") || status=$?
-  local line
-  line=$(printf "%s\n" "$report" | sed -n 3p | tr -d "\r")
-  if [ "$status" != 106 ]; then
-    echo "$1: status $status"; failed=1
-  elif [ -n "$2" ] && [[ $line != *"main,  line 38 of somma.cpp"* ]]; then
-    echo "$1: expected the line named, got [$line]"; failed=1
-  elif [ -z "$2" ] && [[ $line == *"line"* ]]; then
-    echo "$1: expected the address alone, got [$line]"; failed=1
+  if stop_is "$2" "$work/bin/somma"; then
+    echo "$1: $stop_said"
   else
-    echo "$1: [$line]"
+    echo "$1: expected the stop $2, got $stop_said"; failed=1
   fi
 }
 
@@ -56,7 +49,7 @@ mkdir -p "${by_id%/*}"
 cp "$work/somma.debug" "$by_id"
 expect "by build ID" named
 "$objcopy" --remove-section .note.gnu.build-id "$work/somma.debug" "$by_id"
-expect "by build ID, a file without it" ""
+expect "by build ID, a file without it" bare
 "$remove_tree" "$work/debug/.build-id"
 
 # By the link's name, under the debug directory at the program's directory.
@@ -65,5 +58,5 @@ mkdir -p "$work/debug$work/bin"
 cp "$work/somma.debug" "$work/debug$work/bin/somma.debug"
 expect "by the link's name" named
 echo x >> "$work/debug$work/bin/somma.debug"
-expect "by the link's name, another CRC" ""
+expect "by the link's name, another CRC" bare
 exit $failed

@@ -5,7 +5,7 @@
 # program directory is absolute (configured here, with the prebuilt
 # line-table tool STABWRITER).
 
-include(${CMAKE_CURRENT_LIST_DIR}/named_line.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../shared/named_line.cmake)
 
 # Checks what `cmake --install BUILD ARGS...` put at `program` and `manual`.
 function(check_installed what build program manual)

@@ -52,7 +52,7 @@ EOF
   dpkg-buildpackage -b -us -uc -d > "$work/build.log" 2>&1) ||
   { tail -n 30 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 
-# shellcheck source=tests/bare_root.sh
+# shellcheck source=tests/packaging/bare_root.sh
 . "$(dirname "$0")/bare_root.sh"
 unpack() { dpkg-deb -x "$2" "$1"; }
 program=$(ls "$work"/somma_1.0.0_*.deb)

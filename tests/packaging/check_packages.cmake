@@ -29,7 +29,7 @@ function(require_files root)
   endforeach()
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/named_line.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../shared/named_line.cmake)
 
 # The files a directory tree holds, relative to it.
 function(files_under root out)

@@ -14,7 +14,9 @@ if [ "$major" -lt 6 ] || { [ "$major" = 6 ] && [ "${minor%%[!0-9]*}" -lt 4 ]; };
   echo "Linux $(uname -r) hands out no auxiliary vector without /proc: skipped"; exit 77
 fi
 unshare --map-root-user --mount true 2>/dev/null || { echo "no user namespace can be made here: skipped"; exit 77; }
-line=$(printf 'abc\r\n' | unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$1"' - "$program" |
-  sed -n 3p | tr -d '\r') || true
-echo "[$line]"
-[[ $line == *"main,  line 38 of somma.cpp"* ]]
+# shellcheck source=tests/shared/stop.sh
+. "$(dirname "$0")/../shared/stop.sh"
+status=0
+stop_is named unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$1"' - "$program" || status=1
+echo "$stop_said"
+exit $status
