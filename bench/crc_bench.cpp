@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/debug_link.h"
+#include "runtime/debug_file.h"
 
 namespace {
 

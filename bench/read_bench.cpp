@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/io_result.h"
 #include "syscall_linux.h"
 #include "console/read.h"
 #include "console/skip_blanks.h"

@@ -1,4 +1,4 @@
-#include "console/text_rec.h"
+#include "console/io_result.h"
 
 namespace sys {
 

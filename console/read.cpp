@@ -1,5 +1,6 @@
 #include "console/read.h"
 
+#include "console/io_result.h"
 #include "console/skip_blanks.h"
 #include "console/val.h"
 
@@ -15,6 +16,9 @@ std::uint8_t current(const TextRec& t) { return t.BufferData[t.BufferPos]; }
 bool at_end_mark(const TextRec& t) { return CtrlZMarksEOF && current(t) == CtrlZ; }
 
 }  // namespace
+
+// The refill's one ReadFile call, below.
+std::int32_t do_read(Handle h, std::uint8_t* buffer, std::int32_t count);
 
 bool CheckRead(TextRec& t) {
     if (InOutRes != 0) return false;

@@ -16,14 +16,12 @@ void read_text_sint(TextRec& t, std::int32_t& v);
 // Discards input up to and including the next line end.
 void readln_end(TextRec& t);
 
-// The steps the two share, exposed for their tests.
+// Two of the steps the two share, for their tests: the check before a read,
+// and the skip of blanks and line ends.
 bool CheckRead(TextRec& t);
-bool NextChar(TextRec& t, ShortString& s);
 bool IgnoreSpaces(TextRec& t);
-void ReadNumeric(TextRec& t, ShortString& s);
 
 // TransferOp of an input stream: one refill of up to BufferSize bytes.
 void FileReadFunc(TextRec& t);
-std::int32_t do_read(Handle h, std::uint8_t* buffer, std::int32_t count);
 
 }  // namespace sys

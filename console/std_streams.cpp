@@ -1,5 +1,6 @@
 #include "console/std_streams.h"
 
+#include "console/io_result.h"
 #include "console/read.h"
 #include "console/write.h"
 

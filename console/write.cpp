@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/io_result.h"
+
 namespace sys {
 namespace {
 

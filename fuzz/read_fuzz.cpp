@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/io_result.h"
 #include "console/read.h"
 #include "console/std_streams.h"
 #include "platform/fake/fake_platform.h"

@@ -24,7 +24,7 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     info = ImageInfo{};
     std::uint8_t eh[64];
     if (size < elf32.header_size) return false;
-    read_at(h, 0, eh, elf32.header_size);
+    read_at_or_stop(h, 0, eh, elf32.header_size);
     if (std::memcmp(eh, "\x7f" "ELF", 4) != 0 || (eh[5] != 1 && eh[5] != 2)) return false;
     if (eh[4] != 1 && eh[4] != 2) return false;
     const Layout& l = eh[4] == 2 ? elf64 : elf32;
@@ -35,7 +35,7 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     // A field of the header's natural width.
     const auto word = [&l, big](const std::uint8_t* p) { return l.wide ? u64(p, big) : u32(p, big); };
     if (size < l.header_size) return false;
-    read_at(h, 0, eh, l.header_size);
+    read_at_or_stop(h, 0, eh, l.header_size);
 
     const std::uint64_t phoff = word(eh + (l.wide ? 32 : 28));
     const std::uint64_t shoff = word(eh + (l.wide ? 40 : 32));
@@ -48,7 +48,7 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     bool loads = false;
     for (std::uint16_t i = 0; i < phnum; ++i) {
         std::uint8_t ph[56];
-        read_at(h, static_cast<std::uint32_t>(phoff + std::uint64_t{i} * l.ph_size), ph, l.ph_size);
+        read_at_or_stop(h, static_cast<std::uint32_t>(phoff + std::uint64_t{i} * l.ph_size), ph, l.ph_size);
         if (u32_at(ph) != PT_LOAD) continue;
         const std::uint64_t vaddr = word(ph + (l.wide ? 16 : 8));
         if (!loads || vaddr < info.image_base) info.image_base = vaddr;
@@ -61,7 +61,7 @@ bool read_elf_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
         return false;
     const auto section = [&](std::uint16_t i, std::uint32_t& name, FileSection& s) {
         std::uint8_t sh[64];
-        read_at(h, static_cast<std::uint32_t>(shoff + std::uint64_t{i} * l.sh_size), sh, l.sh_size);
+        read_at_or_stop(h, static_cast<std::uint32_t>(shoff + std::uint64_t{i} * l.sh_size), sh, l.sh_size);
         name = u32_at(sh);
         const std::uint64_t offset = word(sh + (l.wide ? 24 : 16));
         const std::uint64_t bytes = word(sh + (l.wide ? 32 : 20));

@@ -1,5 +1,6 @@
 #include "runtime/error_stop.h"
 
+#include "console/io_result.h"
 #include "console/std_streams.h"
 #include "console/write.h"
 #include "runtime/startup.h"
@@ -29,6 +30,12 @@ void write_report() {
 }
 
 }  // namespace
+
+// The steps of the exit, below: Halt sets the status and exits,
+// InternalExit finalises, reports and flushes, System_Exit ends the process.
+[[noreturn]] void Halt(std::int32_t status);
+void InternalExit();
+[[noreturn]] void System_Exit();
 
 std::uint16_t ErrorCode = 0;
 CodeAddr ErrorAddr = 0;

@@ -21,9 +21,7 @@ void IOCheck();
 // walk and finishes the exit from there, keeping the first stop's status.
 [[noreturn]] void HandleErrorAddrFrame(std::int32_t code, CodeAddr address, FrameAddr frame);
 
-[[noreturn]] void Halt(std::int32_t status);
+// The exit sequence; also the last statement of main.
 [[noreturn]] void Do_Exit();
-void InternalExit();
-[[noreturn]] void System_Exit();
 
 }  // namespace sys

@@ -38,7 +38,7 @@ constexpr bool within(std::uint64_t offset, std::uint64_t count, std::uint64_t s
 
 // Reads exactly `count` bytes at `offset`. A failed seek or read, or a read
 // that delivers fewer bytes (code 100), stops the program through IOCheck.
-void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count);
+void read_at_or_stop(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count);
 
 // The first bytes of a section's name: enough for the longest name looked
 // for, ".note.gnu.build-id", with its NUL; zeros past what was read.

@@ -1,12 +1,13 @@
 #include <cstring>
 
+#include "console/io_result.h"
 #include "console/text_rec.h"
 #include "runtime/error_stop.h"
 #include "runtime/image.h"
 
 namespace sys {
 
-void read_at(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count) {
+void read_at_or_stop(platform::Handle h, std::uint32_t offset, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
     if (!platform::seek_file(h, offset)) {
         Errno = static_cast<std::int32_t>(platform::last_error());
@@ -24,7 +25,8 @@ SectionName read_section_name(platform::Handle h, std::uint32_t offset, std::uin
     SectionName name;
     if (offset >= end) return name;
     const std::uint64_t left = end - offset;
-    read_at(h, offset, name.bytes, left < SectionName::capacity ? static_cast<std::uint32_t>(left) : SectionName::capacity);
+    read_at_or_stop(h, offset, name.bytes,
+                    left < SectionName::capacity ? static_cast<std::uint32_t>(left) : SectionName::capacity);
     return name;
 }
 

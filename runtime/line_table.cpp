@@ -3,9 +3,10 @@
 // fixed buffers on the stack.
 #include "runtime/line_table.h"
 
+#include "console/io_result.h"
 #include "console/text_rec.h"
 #include "console/write.h"
-#include "runtime/debug_link.h"
+#include "runtime/debug_file.h"
 #include "runtime/image.h"
 #include "runtime/stab_scan.h"
 
@@ -40,7 +41,7 @@ StabRecord record_at(const std::uint8_t* p, bool big_endian) {
 bool take_table_copy(platform::Handle h, ImageInfo& info) {
     if (!info.lines.present || info.lines.size < record_size) return false;
     std::uint8_t bytes[record_size];
-    read_at(h, info.lines.offset, bytes, record_size);
+    read_at_or_stop(h, info.lines.offset, bytes, record_size);
     const StabRecord header = record_at(bytes, info.big_endian);
     const std::uint64_t records = std::uint64_t{header.desc} + 1;
     // An empty copy (the build wrote no table in) has neither.
@@ -59,7 +60,7 @@ bool read_text(const StabRecord& r, ShortString& text, bool up_to_colon) {
     const std::uint32_t left = table.stabstr.size - r.strx;
     char bytes[max_text];
     const std::uint32_t n = left < max_text ? left : max_text;
-    read_at(table.file, table.stabstr.offset + r.strx, bytes, n);
+    read_at_or_stop(table.file, table.stabstr.offset + r.strx, bytes, n);
     for (std::uint32_t i = 0; i < n && bytes[i] != '\0'; ++i) {
         if (up_to_colon && bytes[i] == ':') break;
         text.push_back(bytes[i]);
@@ -121,7 +122,7 @@ bool GetLineInfo(CodeAddr address, ShortString& function, ShortString& source, s
     for (std::uint32_t first = 0; first < count && !scan.exact_hit(); first += records_per_read) {
         const std::uint32_t n = count - first < records_per_read ? count - first : records_per_read;
         std::uint8_t block[records_per_read * record_size];
-        read_at(table.file, table.stab.offset + first * record_size, block, n * record_size);
+        read_at_or_stop(table.file, table.stab.offset + first * record_size, block, n * record_size);
         for (std::uint32_t i = 0; i < n; ++i) scan.feed(record_at(block + i * record_size, table.big_endian));
     }
 

@@ -17,11 +17,11 @@ bool read_pe_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     info = ImageInfo{};
     std::uint8_t dos[64];
     if (size < sizeof dos) return false;
-    read_at(h, 0, dos, sizeof dos);
+    read_at_or_stop(h, 0, dos, sizeof dos);
     const std::uint32_t pe = le32(dos + 0x3C);
     std::uint8_t coff[24];  // signature and file header
     if (!within(pe, sizeof coff, size)) return false;
-    read_at(h, pe, coff, sizeof coff);
+    read_at_or_stop(h, pe, coff, sizeof coff);
     if (std::memcmp(coff, "PE\0\0", 4) != 0) return false;
     const std::uint16_t sections = le16(coff + 6);
     const std::uint32_t symbols_at = le32(coff + 12), symbols = le32(coff + 16);
@@ -30,7 +30,7 @@ bool read_pe_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     const std::uint64_t optional_at = std::uint64_t{pe} + sizeof coff;
     std::uint8_t optional[32];
     if (optional_size < sizeof optional || !within(optional_at, sizeof optional, size)) return false;
-    read_at(h, static_cast<std::uint32_t>(optional_at), optional, sizeof optional);
+    read_at_or_stop(h, static_cast<std::uint32_t>(optional_at), optional, sizeof optional);
     const std::uint16_t magic = le16(optional);
     if (magic == 0x10B) info.image_base = le32(optional + 28);       // PE32
     else if (magic == 0x20B) info.image_base = le64(optional + 24);  // PE32+
@@ -42,7 +42,7 @@ bool read_pe_image(platform::Handle h, std::uint64_t size, ImageInfo& info) {
     const std::uint64_t strings_at = std::uint64_t{symbols_at} + std::uint64_t{symbols} * symbol_size;
     for (std::uint16_t i = 0; i < sections; ++i) {
         std::uint8_t sh[section_header_size];
-        read_at(h, static_cast<std::uint32_t>(table_at + std::uint64_t{i} * section_header_size), sh, sizeof sh);
+        read_at_or_stop(h, static_cast<std::uint32_t>(table_at + std::uint64_t{i} * section_header_size), sh, sizeof sh);
         FileSection s;
         // The file holds the smaller of the virtual size and the raw size,
         // which is rounded up to the file alignment; past it, memory is

@@ -1,3 +1,4 @@
+#include "console/io_result.h"
 #include "console/std_streams.h"
 #include "runtime/backtrace.h"
 #include "runtime/error_stop.h"

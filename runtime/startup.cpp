@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "console/io_result.h"
 #include "console/std_streams.h"
 #include "runtime/line_table.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/io_result.h"
 #include "console/write.h"
 #include "harness.h"
 #include "platform/exe_entry.h"

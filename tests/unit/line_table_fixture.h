@@ -9,7 +9,7 @@
 
 #include "harness.h"
 #include "image_builder.h"
-#include "runtime/debug_link.h"
+#include "runtime/debug_file.h"
 #include "runtime/image.h"
 #include "runtime/stab_scan.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/io_result.h"
 #include "line_table_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "console/io_result.h"
 #include "console/read.h"
 #include "harness.h"
 

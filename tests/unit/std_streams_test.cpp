@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "console/io_result.h"
 #include "console/write.h"
 #include "harness.h"
 

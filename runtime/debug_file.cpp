@@ -1,4 +1,4 @@
-#include "runtime/debug_link.h"
+#include "runtime/debug_file.h"
 
 #include <array>
 #include <cstring>
@@ -26,7 +26,7 @@ bool file_crc32(platform::Handle h, std::uint64_t size, std::uint32_t& crc) {
     std::uint8_t block[512];
     for (std::uint64_t at = 0; at < size;) {
         const auto n = static_cast<std::uint32_t>(size - at < sizeof block ? size - at : sizeof block);
-        read_at(h, static_cast<std::uint32_t>(at), block, n);
+        read_at_or_stop(h, static_cast<std::uint32_t>(at), block, n);
         crc = crc32_update(crc, block, n);
         at += n;
     }
@@ -66,7 +66,7 @@ bool read_build_id(platform::Handle h, const ImageInfo& info, std::uint8_t (&id)
     std::uint8_t note[16 + max_build_id];
     const std::uint32_t size = info.build_id.size;
     if (!info.build_id.present || size < 17 || size > sizeof note) return false;
-    read_at(h, info.build_id.offset, note, size);
+    read_at_or_stop(h, info.build_id.offset, note, size);
     length = u32(note + 4, info.big_endian);
     if (u32(note, info.big_endian) != 4 || u32(note + 8, info.big_endian) != nt_gnu_build_id ||
         std::memcmp(note + 12, "GNU", 4) != 0 || length == 0 || length > size - 16)
@@ -148,7 +148,7 @@ void find_debug_file(const char* executable, platform::Handle& h, ImageInfo& inf
     std::uint8_t link[256];
     const std::uint32_t size = info.debuglink.size;
     if (!info.debuglink.present || size < 8 || size > sizeof link) return;
-    read_at(h, info.debuglink.offset, link, size);
+    read_at_or_stop(h, info.debuglink.offset, link, size);
     const void* nul = std::memchr(link, 0, size);
     if (!nul) return;
     const std::uint32_t name_end = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - link);

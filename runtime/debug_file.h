@@ -1,4 +1,5 @@
-// Separate debug files named by an image's .gnu_debuglink section.
+// Separate debug files of an image: found by its GNU build ID or named by its
+// .gnu_debuglink section.
 #pragma once
 
 #include <cstdint>
