@@ -1,7 +1,7 @@
 // somma: asks for two whole numbers and adds them by counting.
 // The error report names the source line of the failing statement, so each
-// statement stands on its own fixed line (somma 19-29, main 34-47); a test
-// checks the layout. Keep the line count of everything above line 19.
+// statement stands on its own fixed line, as CMakeLists.txt lists them for
+// the line table; a test checks the layout. Keep every line where it is.
 #include "dialogue/dialogue.h"
 #include "console/read.h"
 #include "console/std_streams.h"
