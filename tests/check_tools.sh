@@ -8,7 +8,7 @@
 #   check_tools.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
-tools=$source_dir/tools
+tools=$source_dir/tools/test-systems
 
 # As root, in a mount namespace of its own, so that its mounts go with it.
 if [ "$(id -u)" = 0 ] && [ -z "${CHECK_TOOLS_NAMESPACE:-}" ] && unshare --mount true 2>/dev/null; then

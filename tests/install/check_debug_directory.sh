@@ -17,7 +17,7 @@ if [ -z "${CHECK_DEBUG_DIRECTORY_NAMESPACE:-}" ]; then
   CHECK_DEBUG_DIRECTORY_NAMESPACE=1 exec unshare --map-root-user --mount --propagation private -- bash "$0" "$@"
 fi
 
-remove_tree=$(dirname "$0")/../../tools/remove-tree.sh
+remove_tree=$(dirname "$0")/../../tools/test-systems/remove-tree.sh
 work=$(mktemp -d)
 trap 'umount /usr/lib/debug 2>/dev/null || true; "$remove_tree" "$work"' EXIT
 mkdir -p "$work/bin" "$work/debug"

@@ -109,13 +109,13 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT SOMMA_I386_RUNS STREQUAL "wow64")
   list(APPEND _wine_env WINEARCH=win32)
 endif()
 if(SOMMA_WINE32_FIXES)
-  # wine32 under qemu-i386 starts in a fraction of a second, and its
-  # threads survive their page faults, only with the preloaded fixes of
-  # tools/wine32 ("$LIB": the empty 64-bit library of the same name reaches
-  # the 64-bit processes). They are shown to work first.
+  # wine32 under qemu-i386 starts in a fraction of a second, and its threads
+  # survive their page faults, only with the preloaded fixes of
+  # tools/test-systems/wine32 ("$LIB": the empty 64-bit library of the same name
+  # reaches the 64-bit processes). They are shown to work first.
   set(_wine32_dir ${CMAKE_BINARY_DIR}/wine32-setup)
   ExternalProject_Add(wine32_setup
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/wine32
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/test-systems/wine32
     BINARY_DIR ${_wine32_dir}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=i686-linux-gnu-gcc -DHOST_CC=cc
     INSTALL_COMMAND ""

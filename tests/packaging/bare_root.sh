@@ -12,7 +12,7 @@ run_in_bare_root() {
   local hide="" root=$work/root
   if [ "$1" = --without-copy ]; then hide=1; shift; fi
   local name=$1 expected=$2 unpack=$3; shift 3
-  "$source_dir/tools/remove-tree.sh" "$root"
+  "$source_dir/tools/test-systems/remove-tree.sh" "$root"
   mkdir -p "$root/proc"
   for package in "$@"; do "$unpack" "$root" "$package"; done
   if [ -n "$hide" ]; then objcopy --rename-section .lines=.xlines "$root/usr/bin/somma"; fi

@@ -17,9 +17,9 @@ command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null ||
   { echo "dpkg-buildpackage or debhelper not installed: skipped"; exit 77; }
 unshare --map-root-user --mount true 2>/dev/null || { echo "no user namespace can be made here: skipped"; exit 77; }
 
-"$source_dir/tools/remove-tree.sh" "$work"
+"$source_dir/tools/test-systems/remove-tree.sh" "$work"
 tree=$work/somma-1.0.0
-"$source_dir/tools/copy-source.sh" "$source_dir" "$tree"
+"$source_dir/tools/test-systems/copy-source.sh" "$source_dir" "$tree"
 mkdir -p "$tree/debian/source"
 echo "3.0 (native)" > "$tree/debian/source/format"
 cat > "$tree/debian/control" <<'EOF'

@@ -14,7 +14,7 @@ set -euo pipefail
 source_dir=$1 work=$2 stabwriter=$3
 shift 3
 
-"$source_dir/tools/remove-tree.sh" "$work"
+"$source_dir/tools/test-systems/remove-tree.sh" "$work"
 mkdir -p "$work"
 failed=0
 for family in debian ubuntu fedora arch; do

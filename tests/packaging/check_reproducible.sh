@@ -20,11 +20,11 @@ unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 # Packages date their files from the commit, as a release does.
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797206400)
 
-"$source_dir/tools/remove-tree.sh" "$work"
+"$source_dir/tools/test-systems/remove-tree.sh" "$work"
 mkdir -p "$work"
 
 # copy_tree DEST: the source tree as git sees it, without builds.
-copy_tree() { "$source_dir/tools/copy-source.sh" "$source_dir" "$1"; }
+copy_tree() { "$source_dir/tools/test-systems/copy-source.sh" "$source_dir" "$1"; }
 
 # build TREE TYPE UMASK LOCALE TZ: configures, builds and packs TREE/out.
 build() {

@@ -18,9 +18,9 @@ for tool in rpmbuild find-debuginfo rpm2cpio cpio; do
 done
 unshare --map-root-user --mount true 2>/dev/null || { echo "no user namespace can be made here: skipped"; exit 77; }
 
-"$source_dir/tools/remove-tree.sh" "$work"
+"$source_dir/tools/test-systems/remove-tree.sh" "$work"
 mkdir -p "$work/top/SOURCES"
-"$source_dir/tools/copy-source.sh" "$source_dir" "$work/somma-1.0.0"
+"$source_dir/tools/test-systems/copy-source.sh" "$source_dir" "$work/somma-1.0.0"
 tar -C "$work" -czf "$work/top/SOURCES/somma-1.0.0.tar.gz" somma-1.0.0
 cat > "$work/somma.rpmbuild" <<'RECIPE'
 Name:           somma

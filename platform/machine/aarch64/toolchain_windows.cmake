@@ -1,10 +1,10 @@
-# Windows on ARM64. Debian has no mingw-w64 compiler for it: clang builds it
-# for aarch64-w64-mingw32 and lld links it, with no C runtime and no libgcc
-# (the program needs neither). Windows' headers are the same for every
-# machine, and the C++ library's headers the program includes are templates
-# only: both come from Debian's x86-64 mingw-w64 (g++-mingw-w64-x86-64-posix).
-# Its programs run here under arm64 wine, in an arm64 Debian system that
-# tools/wine-arm64/setup.sh makes; the tests refuse to run without it.
+# Windows on ARM64. Debian has no mingw-w64 compiler for it: clang builds it for
+# aarch64-w64-mingw32 and lld links it, with no C runtime and no libgcc (the
+# program needs neither). Windows' headers are the same for every machine, and
+# the C++ library's headers the program includes are templates only: both come
+# from Debian's x86-64 mingw-w64 (g++-mingw-w64-x86-64-posix). Its programs run
+# here under arm64 wine, in an arm64 Debian system that the tests refuse to run
+# without (tools/test-systems/wine-arm64/setup.sh makes it).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(triple aarch64-w64-mingw32)
@@ -52,11 +52,11 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "")
 # built for it.
 set(SOMMA_TARGET_HAS_CXX_LIBRARY OFF)
 
-# The tests run its programs under arm64 wine, in the arm64 Debian system
-# that tools/wine-arm64/setup.sh makes once (its directory as this configure
-# found it). Without it they refuse to run.
+# The tests run its programs under arm64 wine, in the arm64 Debian system that
+# tools/test-systems/wine-arm64/setup.sh makes once (its directory as this
+# configure found it). Without it they refuse to run.
 set(SOMMA_WINE_ARM64_DIR "$ENV{SOMMA_WINE_ARM64_DIR}" CACHE PATH
-    "The arm64 system with wine of tools/wine-arm64 (empty: wine-arm64 in the tools' cache, SOMMA_CACHE_DIR or the user's somma)")
+    "The arm64 system with wine of tools/test-systems/wine-arm64 (empty: wine-arm64 in the tools' cache, SOMMA_CACHE_DIR or the user's somma)")
 set(_system ${SOMMA_WINE_ARM64_DIR})
 if(NOT _system)
   if(DEFINED ENV{SOMMA_CACHE_DIR} AND NOT "$ENV{SOMMA_CACHE_DIR}" STREQUAL "")
@@ -67,10 +67,10 @@ if(NOT _system)
     set(_system $ENV{HOME}/.cache/somma/wine-arm64)
   endif()
 endif()
-set(SOMMA_WINE_SETUP "run tools/binfmt.sh aarch64 tools/wine-arm64/setup.sh (as root, or tools/wine-arm64/setup.sh where qemu-aarch64 is registered), which makes an arm64 Debian system with wine in ${_system}")
+set(SOMMA_WINE_SETUP "run tools/test-systems/binfmt.sh aarch64 tools/test-systems/wine-arm64/setup.sh (as root, or tools/test-systems/wine-arm64/setup.sh where qemu-aarch64 is registered), which makes an arm64 Debian system with wine in ${_system}")
 # The system is there once its wine is: setup.sh puts it in place whole.
 if(EXISTS ${_system}/root/usr/lib/wine/wine64)
-  get_filename_component(_tools ${CMAKE_CURRENT_LIST_DIR}/../../../tools/wine-arm64 ABSOLUTE)
+  get_filename_component(_tools ${CMAKE_CURRENT_LIST_DIR}/../../../tools/test-systems/wine-arm64 ABSOLUTE)
   foreach(tool wine wineserver)
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-arm64/${tool}
       CONTENT "#!/bin/sh\nSOMMA_WINE_ARM64_DIR='${_system}' SOMMA_WINE_ARM64_SHARE='${CMAKE_BINARY_DIR}' exec '${_tools}/${tool}' \"$@\"\n" @ONLY)

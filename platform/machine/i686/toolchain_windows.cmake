@@ -1,13 +1,14 @@
 # Windows i686, the 32-bit target. Its programs run here under wine, once
-# tools/wine32/setup-machine.sh has prepared the machine, the first way of
-# these that the machine has (cmake/i386_route.cmake): wine32 natively where
-# the kernel runs 32-bit x86 code; the 64-bit wine in its WoW64 mode where
+# tools/test-systems/wine32/setup-machine.sh has prepared the machine, the first
+# way of these that the machine has (cmake/i386_route.cmake): wine32 natively
+# where the kernel runs 32-bit x86 code; the 64-bit wine in its WoW64 mode where
 # the distribution's wine has it (unstable's), with no 32-bit ELF program at
-# all; wine32 on qemu-i386, with the preloaded fixes of tools/wine32. Only
-# the tests need wine; they refuse to run without it.
+# all; wine32 on qemu-i386, with the preloaded fixes of
+# tools/test-systems/wine32. Only the tests need wine; they refuse to run
+# without it.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/mingw-w64.cmake)
-set(SOMMA_WINE_SETUP "run tools/wine32/setup-machine.sh as root")
+set(SOMMA_WINE_SETUP "run tools/test-systems/wine32/setup-machine.sh as root")
 # wine32's own loader: the wine of the 32-bit package, not the wrapper that
 # picks one.
 find_program(SOMMA_WINE32 wine PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine NO_DEFAULT_PATH)

@@ -8,11 +8,11 @@ set(SOMMA_WINE_SETUP "install wine64")
 if(SOMMA_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SOMMA_WINE64})
 endif()
-# Where wine32 is installed too, wine64 gives a new prefix a 32-bit half. On
-# a kernel without 32-bit x86 code it is set up under qemu-i386: in seconds
-# with tools/wine32's fixes preloaded, in minutes without. They are built
-# with the i686 cross compiler, which the set-up that installs wine32 there
-# brings.
+# Where wine32 is installed too, wine64 gives a new prefix a 32-bit half. On a
+# kernel without 32-bit x86 code it is set up under qemu-i386: in seconds with
+# tools/test-systems/wine32's fixes preloaded, in minutes without. They are
+# built with the i686 cross compiler, which the set-up that installs wine32
+# there brings.
 find_program(SOMMA_WINE32 wine PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine NO_DEFAULT_PATH)
 if(SOMMA_WINE32 AND NOT SOMMA_WINE32 STREQUAL SOMMA_WINE64)
   include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/i386_route.cmake)

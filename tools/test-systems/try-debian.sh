@@ -4,8 +4,8 @@
 # README's run command (a dialogue, and a stop that names its line), its
 # test command, and each preset named after the release.
 #
-#   tools/try-debian.sh RELEASE [PRESET...]      RELEASE: bookworm, trixie, sid, ...
-#   tools/try-debian.sh --clean                  removes what killed runs left
+#   tools/test-systems/try-debian.sh RELEASE [PRESET...]      RELEASE: bookworm, trixie, sid, ...
+#   tools/test-systems/try-debian.sh --clean                  removes what killed runs left
 #
 # It runs as an ordinary user with subordinate ids (/etc/subuid), or as
 # root. One run of mmdebstrap in unshare mode does it all: it makes the
@@ -18,11 +18,11 @@
 # or by --clean. A preset whose
 # programs need an emulator (win32 where the kernel runs no 32-bit x86 code
 # and the release's wine has no WoW64) needs it registered on this machine
-# first (tools/binfmt.sh --keep i386, as root).
+# first (tools/test-systems/binfmt.sh --keep i386, as root).
 set -euo pipefail
 
 fail() { echo "try-debian: $*" >&2; exit 1; }
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 # The README's lines: the install line of each kind of build (marked by its
 # comment; it may run a set-up script of the project's before apt-get), the
@@ -85,8 +85,8 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-# shellcheck source=tools/private-dir.sh
-. "$source_dir/tools/private-dir.sh"
+# shellcheck source=tools/test-systems/private-dir.sh
+. "$source_dir/tools/test-systems/private-dir.sh"
 clean=""
 if [ "${1:-}" = --clean ]; then clean=1; shift; fi
 [ -n "$clean" ] || [ $# -ge 1 ] || fail "usage: $0 RELEASE [PRESET...] | $0 --clean"
@@ -119,7 +119,7 @@ private_dir "$packages"
 # The source as a clone would have it: the files git knows and new ones not
 # ignored, no build trees.
 mkdir "$scratch/src"
-"$source_dir/tools/copy-source.sh" "$source_dir" "$scratch/src"
+"$source_dir/tools/test-systems/copy-source.sh" "$source_dir" "$scratch/src"
 
 echo "== try-debian $release: making a minimal Debian $release from $mirror"
 # Every step runs inside the system, its output on standard output (which
@@ -136,7 +136,7 @@ TMPDIR=$scratch mmdebstrap --mode=unshare --variant=minbase --dpkgopt=force-unsa
   --setup-hook="sync-in $packages /var/cache/apt/archives/" \
   --customize-hook='mkdir "$1/src"' --customize-hook="sync-in $scratch/src /src" --customize-hook='chroot "$1" chown -R 0:0 /src' \
   --customize-hook='chroot "$1" sh -c "mkdir -p /var/cache/apt/archives/partial && chown -R _apt:root /var/cache/apt/archives/partial"' \
-  --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=$jobs bash /src/tools/try-debian.sh --inside $release ${presets[*]} >&3 2>&1" \
+  --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CMAKE_BUILD_PARALLEL_LEVEL=$jobs bash /src/tools/test-systems/try-debian.sh --inside $release ${presets[*]} >&3 2>&1" \
   --customize-hook="sync-out /var/cache/apt/archives $packages" \
   "$release" /dev/null "$mirror" 3>&1 2>"$scratch/log" || status=$?
 if [ "$status" != 0 ] && grep -q '^E: .*command failed: chroot .*--inside' "$scratch/log"; then

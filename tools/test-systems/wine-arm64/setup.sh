@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Makes the arm64 Debian 12 system with wine64 in which the win-arm64
-# build's programs run, as an ordinary user with subordinate ids
-# (/etc/subuid) or as root, from the mirror this machine's apt already uses
-# (tools/wine-arm64/system.sh says where). It is kept: once made, a second
-# run does nothing. Its aarch64 programs need qemu-aarch64 registered with
-# binfmt_misc meanwhile:
+# Makes the arm64 Debian 12 system with wine64 in which the win-arm64 build's
+# programs run, as an ordinary user with subordinate ids (/etc/subuid) or as
+# root, from the mirror this machine's apt already uses
+# (tools/test-systems/wine-arm64/system.sh says where). It is kept: once made, a
+# second run does nothing. Its aarch64 programs need qemu-aarch64 registered
+# with binfmt_misc meanwhile:
 #
-#   tools/binfmt.sh aarch64 tools/wine-arm64/setup.sh       as root, or
-#   tools/wine-arm64/setup.sh                               where one is registered
-#   tools/wine-arm64/setup.sh --remove                      removes it
+#   tools/test-systems/binfmt.sh aarch64 tools/test-systems/wine-arm64/setup.sh
+#                                                   as root, or
+#   tools/test-systems/wine-arm64/setup.sh          where one is registered
+#   tools/test-systems/wine-arm64/setup.sh --remove removes it
 set -euo pipefail
-# shellcheck source=tools/wine-arm64/system.sh
+# shellcheck source=tools/test-systems/wine-arm64/system.sh
 . "$(dirname "$0")/system.sh"
 
 wine_arm64_dir

@@ -2,11 +2,11 @@
 # Registers qemu-user with the kernel's binfmt_misc, as root, so that the
 # programs of another machine run: the one tool of this project that does.
 #
-#   tools/binfmt.sh MACHINE COMMAND [ARG...]   for COMMAND's run only
-#   tools/binfmt.sh --keep MACHINE             to last, as qemu-user-binfmt's do
-#   tools/binfmt.sh --check MACHINE            whether one is registered (status)
-#   tools/binfmt.sh --private MACHINE COMMAND [ARG...]
-#                                              COMMAND in a binfmt_misc of its own
+#   tools/test-systems/binfmt.sh MACHINE COMMAND [ARG...]   for COMMAND's run only
+#   tools/test-systems/binfmt.sh --keep MACHINE             to last, as qemu-user-binfmt's do
+#   tools/test-systems/binfmt.sh --check MACHINE            whether one is registered (status)
+#   tools/test-systems/binfmt.sh --private MACHINE COMMAND [ARG...]
+#                                                           COMMAND in a binfmt_misc of its own
 #
 # MACHINE: aarch64 or i386. Where the machine has an enabled entry for those
 # programs that opens its interpreter beforehand (F), whoever made it, none
@@ -93,7 +93,7 @@ if findmnt -n -t binfmt_misc "$binfmt" >/dev/null && registered; then run "$@"; 
   fail "no emulator for $machine programs is registered: run this as root, or install qemu-user-binfmt"
 # In a user namespace binfmt_misc would be one of its own, gone with it.
 [ "$(awk '{ print $1, $2, $3 }' /proc/self/uid_map)" = "0 0 4294967295" ] ||
-  fail "no emulator for $machine programs is registered, and none can be from a user namespace: register it on the machine itself (tools/binfmt.sh --keep $machine, as root)"
+  fail "no emulator for $machine programs is registered, and none can be from a user namespace: register it on the machine itself (tools/test-systems/binfmt.sh --keep $machine, as root)"
 if ! findmnt -n -t binfmt_misc "$binfmt" >/dev/null; then
   mount -t binfmt_misc binfmt_misc "$binfmt" ||
     fail "binfmt_misc is not mounted at $binfmt and cannot be (no binfmt_misc in this kernel?)"

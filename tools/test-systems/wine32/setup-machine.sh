@@ -7,9 +7,9 @@
 # - where the kernel runs 32-bit x86 programs itself (most x86-64 kernels
 #   do): wine32, natively; no emulator is installed or registered;
 # - elsewhere: wine32 on qemu-i386 user-mode emulation, registered with
-#   binfmt_misc to last (tools/binfmt.sh --keep i386), and the i686 cross
+#   binfmt_misc to last (tools/test-systems/binfmt.sh --keep i386), and the i686 cross
 #   compiler with its C library (which it only recommends) for the preloaded
-#   fixes of tools/wine32 (gcc -m32, from gcc-multilib, cannot be installed
+#   fixes of tools/test-systems/wine32 (gcc -m32, from gcc-multilib, cannot be installed
 #   beside the Linux cross compilers).
 # The kernel is asked with a tiny 32-bit program (cmake/i386_probe.S). Where
 # an entry of an earlier set-up (somma-i386) would run it under qemu on a
@@ -21,7 +21,7 @@ set -euo pipefail
 fail() { echo "setup-machine: $*" >&2; exit 1; }
 
 [ "$(id -u)" = 0 ] || fail "must run as root (it installs packages)"
-probe_source=$(cd "$(dirname "$0")/../../cmake" && pwd)/i386_probe.S
+probe_source=$(cd "$(dirname "$0")/../../../cmake" && pwd)/i386_probe.S
 binfmt=/proc/sys/fs/binfmt_misc
 
 export DEBIAN_FRONTEND=noninteractive

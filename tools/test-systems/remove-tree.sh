@@ -9,7 +9,7 @@
 set -euo pipefail
 fail() { echo "remove-tree: $*" >&2; exit 1; }
 [ $# = 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
-# shellcheck source=tools/private-dir.sh
+# shellcheck source=tools/test-systems/private-dir.sh
 . "$(dirname "$0")/private-dir.sh"
 case $1 in / | //*) fail "refusing to remove /" ;; esac
 remove_ours "$1"
