@@ -93,7 +93,9 @@ function(add_line_table target source)
   _line_table_objcopy(${dir} objcopy)
   if(NOT WIN32)
     set(copy_option --copy=${dir}/copy)
-    list(APPEND objcopy --update-section .lines=${dir}/copy)
+    # The compilers' version strings are no part of the program, and the
+    # packages would carry them.
+    list(APPEND objcopy --update-section .lines=${dir}/copy --remove-section .comment)
   endif()
   set_target_properties(${target} PROPERTIES SOMMA_TABLE_SOURCE ${source} SOMMA_TABLE_ROUTINES "${ARGN}")
   add_custom_command(TARGET ${target} POST_BUILD
