@@ -275,7 +275,7 @@ bool seek_file(Handle h, std::uint32_t offset) {
 #if __SIZEOF_LONG__ == 8
     const long r = call(nr::lseek, fd_of(h), offset, 0);
 #else
-    // Past 2 GiB a 32-bit machine seeks only through _llseek's 64-bit offset.
+    // _llseek gives the new 64-bit offset in `at`.
     std::uint64_t at;
     const long r = call(nr::llseek, fd_of(h), 0, static_cast<long>(offset), reinterpret_cast<long>(&at), 0);
 #endif
