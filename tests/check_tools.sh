@@ -68,13 +68,13 @@ ln -s "$work/precious" "$system/root/src" && ln -s "$work/precious/file" "$syste
 env SOMMA_WINE_ARM64_DIR="$system" "$tools/wine-arm64/setup.sh" --remove
 if [ ! -e "$system/root" ] && [ "$(cat precious/file)" = mine ]; then row "a system with links planted inside is removed, their targets kept"
 else bad "removing a system with links inside: $(ls -la "$system" precious)"; fi
-if [ "$(id -u)" = 0 ]; then
+if [ "$(id -u)" = 0 ] && command -v mount >/dev/null; then
   mkdir -p mounted/inside && mount --bind precious mounted/inside
   refused "removing a tree with a mount inside" "is mounted inside" "$tools/remove-tree.sh" "$work/mounted"
   [ -e precious/file ] && row "what was mounted there is kept" || bad "the mount's files were removed"
   umount mounted/inside
 else
-  echo "--   removing a tree with a mount inside: not tried (needs root)"
+  echo "--   removing a tree with a mount inside: not tried (needs root and mount)"
 fi
 
 # A killed run leaves its tree, which the next run removes; a live one's

@@ -89,7 +89,8 @@ function(check_deb package)
   if(MAN)
     execute_process(COMMAND env MANPATH=${root}/usr/share/man MANPAGER=cat MANWIDTH=80 ${MAN} somma
                     OUTPUT_VARIABLE page ERROR_VARIABLE errors RESULT_VARIABLE failed)
-    if(failed OR NOT page MATCHES "somma +[^ ]+ +add two whole numbers")
+    # A justified NAME line may have more than one blank between words.
+    if(failed OR NOT page MATCHES "somma +[^ ]+ +add +two +whole +numbers")
       fail("man somma gives status ${failed}:\n${errors}${page}")
     endif()
   else()
